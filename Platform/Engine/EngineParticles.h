@@ -1,0 +1,2 @@
+// EngineParticles.h -- the engine's particle and emitter systems.
+#pragma once

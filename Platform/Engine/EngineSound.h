@@ -1,0 +1,2 @@
+// EngineSound.h -- the engine's 3D sound.
+#pragma once

@@ -1,0 +1,2 @@
+// EngineText.h -- the engine's fonts and screen text.
+#pragma once

@@ -1,0 +1,6 @@
+// ForgeArchives.cpp -- the forge's archives.
+#include "Forge.h"
+
+bool ForgeArchives( const std::string & ) {
+	return true;
+}
