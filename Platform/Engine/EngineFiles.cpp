@@ -1,0 +1,26 @@
+// EngineFiles.cpp -- engine file reads (disk; the open archive comes with the archive service).
+#include "EngineFiles.h"
+
+#include "Paths.h"
+
+#include <cstdio>
+
+bool EngineReadFile( const char *name, std::vector<unsigned char> &out ) {
+	out.clear();
+	if ( !name ) {
+		return false;
+	}
+	const std::string path = ResolveGamePath( name );
+	FILE *f = std::fopen( path.c_str(), "rb" );
+	if ( !f ) {
+		return false;
+	}
+	unsigned char buf[65536];
+	size_t n;
+	while ( ( n = std::fread( buf, 1, sizeof( buf ), f ) ) > 0 ) {
+		out.insert( out.end(), buf, buf + n );
+	}
+	const bool ok = !std::ferror( f );
+	std::fclose( f );
+	return ok;
+}

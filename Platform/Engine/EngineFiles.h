@@ -1,0 +1,11 @@
+// EngineFiles.h -- for Platform/ only: how every engine service reads a file.
+//
+// While an archive is open (PR_OpenLibrary) a read is served from it, the entry
+// found regardless of case; with none open the name is a game path on disk
+// (ResolveGamePath). Answers false when the file is not there or cannot be read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+bool EngineReadFile( const char *name, std::vector<unsigned char> &out );
