@@ -1,0 +1,63 @@
+// EngineLog.cpp -- the engine's log and fatal error, in place of the old engine's log file and error box.
+//
+// Offers   PR_Log (time-stamped lines in pr.log while logging is on; off by default),
+//          PR_FatalError (shutdown, a message box, exit code 1) and the hook through which
+//          Platform/System shows that box.
+// Needs    the working folder to be writable for pr.log.
+#include "EngineCore.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+int loggingOn = 0;
+PR_MessageBoxFn messageBox = nullptr;
+const char kLogFile[] = "pr.log";
+
+}  // namespace
+
+void PR_SetLogging( int on ) {
+	loggingOn = on ? 1 : 0;
+}
+
+void PR_Log( const char *format, ... ) {
+	if ( !loggingOn || !format ) {
+		return;
+	}
+	FILE *f = std::fopen( kLogFile, "a" );
+	if ( !f ) {
+		return;
+	}
+	const std::time_t now = std::time( nullptr );
+	std::tm local = {};
+	localtime_r( &now, &local );
+	char stamp[32];
+	std::strftime( stamp, sizeof( stamp ), "%Y-%m-%d %H:%M:%S", &local );
+	std::fprintf( f, "%s ", stamp );
+	va_list args;
+	va_start( args, format );
+	std::vfprintf( f, format, args );
+	va_end( args );
+	std::fputc( '\n', f );
+	std::fclose( f );
+}
+
+void PR_SetFatalMessageBox( PR_MessageBoxFn show ) {
+	messageBox = show;
+}
+
+void PR_FatalError( const char *text, const char *caption ) {
+	const char *shownText = text ? text : "";
+	const char *shownCaption = caption ? caption : "";
+	PR_Log( "Fatal error: %s (%s)", shownText, shownCaption );
+	PR_Shutdown();
+	std::fprintf( stderr, "%s: %s\n", shownCaption, shownText );
+	std::fflush( stderr );
+	if ( messageBox ) {
+		messageBox( shownText, shownCaption );
+	}
+	std::exit( 1 );
+}
