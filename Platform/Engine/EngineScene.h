@@ -276,7 +276,8 @@ struct PR_DrawItem {
 	PR_Material materialCopy;  // the material as it was at queue time (colour, alpha, texture)
 	int alpha;             // the material's alpha at queue time
 	float uv[4];           // texture rectangle u1, v1, u2, v2 (0 0 1 1 for a whole texture)
-	int screenQuad;        // 1 for PR_DrawScreenQuad
+	int screenQuad;        // 1 for a screen quad
+	int rect[4];           // a screen quad's pixel rectangle x1, y1, x2, y2 (right, bottom exclusive)
 	int zBuffer;
 	PR_Camera camera;      // a copy; an item with no camera has hasCamera 0
 	int hasCamera;

@@ -10,3 +10,5 @@ int PR_GetTextureWidth( int ) { return 0; }
 int PR_GetTextureHeight( int ) { return 0; }
 int PR_GetTextureUsers( int ) { return 0; }
 unsigned int PR_GetTexturePixel( int, int, int ) { return 0; }
+#include "EngineScene_local.h"
+int EngineCreateTextureRGBA( const char *, int, int, const unsigned char * ) { return -1; }
