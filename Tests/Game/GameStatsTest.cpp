@@ -1,0 +1,175 @@
+// Tests of the game statistics and the high-score file hscore.dat.
+#include "GameStats.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Runs each test in a fresh working folder holding data/.
+class GameStatsTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		folder = MakeTempFolder( "gamestats" );
+		ASSERT_TRUE( getcwd( previous, sizeof( previous ) ) );
+		ASSERT_EQ( chdir( folder.c_str() ), 0 );
+		ASSERT_EQ( mkdir( "data", 0755 ), 0 );
+	}
+	void TearDown() override {
+		ASSERT_EQ( chdir( previous ), 0 );
+		RemoveFolder( folder );
+	}
+	static void WriteFile( const std::vector<unsigned char> &bytes ) {
+		FILE *f = std::fopen( "data/hscore.dat", "wb" );
+		ASSERT_TRUE( f );
+		std::fwrite( bytes.data(), 1, bytes.size(), f );
+		std::fclose( f );
+	}
+	static std::vector<unsigned char> ReadFile() {
+		std::vector<unsigned char> bytes;
+		FILE *f = std::fopen( "data/hscore.dat", "rb" );
+		if ( f ) {
+			int c;
+			while ( ( c = std::fgetc( f ) ) != EOF ) {
+				bytes.push_back( static_cast<unsigned char>( c ) );
+			}
+			std::fclose( f );
+		}
+		return bytes;
+	}
+	std::string folder;
+	char previous[ 4096 ];
+};
+
+GameStatsRecord WithBests( int score, int total, int level ) {
+	GameStatsRecord s;
+	s.bestScore = score;
+	s.bestTotalScore = total;
+	s.bestLevel = level;
+	return s;
+}
+
+TEST_F( GameStatsTest, StartsAtZero ) {
+	const GameStatsRecord s;
+	EXPECT_EQ( s.bestScore, 0 );
+	EXPECT_EQ( s.yourBestLevel, 0 );
+	EXPECT_EQ( s.score, 0 );
+	EXPECT_EQ( s.hudCounts[ 3 ], 0 );
+	EXPECT_EQ( sizeof( GameStatsRecord ), 26u * 4u );
+}
+
+TEST_F( GameStatsTest, FileIsTwelveLittleEndianBytesAndReadsBack ) {
+	const GameStatsRecord saved = WithBests( 0x01020304, -2, 36 );
+	saved.SaveHighScores();
+	const std::vector<unsigned char> expected = { 4, 3, 2, 1, 0xfe, 0xff, 0xff, 0xff, 36, 0, 0, 0 };
+	EXPECT_EQ( ReadFile(), expected );
+	GameStatsRecord loaded;
+	loaded.LoadHighScores();
+	EXPECT_EQ( loaded.bestScore, 0x01020304 );
+	EXPECT_EQ( loaded.bestTotalScore, -2 );
+	EXPECT_EQ( loaded.bestLevel, 36 );
+	EXPECT_EQ( loaded.yourBestScore, 0 );  // session bests never come from the file
+	// Saving again replaces the file and leaves nothing else beside it.
+	WithBests( 7, 8, 9 ).SaveHighScores();
+	EXPECT_EQ( ReadFile().size(), 12u );
+	EXPECT_NE( access( "data/hscore.dat.new", F_OK ), 0 );
+}
+
+TEST_F( GameStatsTest, MissingShortOrLongFiles ) {
+	struct Case {
+		const char *name;
+		std::vector<unsigned char> bytes;
+		bool write;
+		int expectScore, expectTotal, expectLevel;
+	};
+	const Case cases[] = {
+		{ "missing", {}, false, 11, 22, 33 },
+		{ "empty", {}, true, 11, 22, 33 },
+		{ "11 bytes", { 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0 }, true, 11, 22, 33 },
+		{ "12 bytes", { 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0 }, true, 1, 2, 3 },
+		{ "16 bytes", { 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 9, 9, 9, 9 }, true, 5, 6, 7 },
+	};
+	for ( const Case &c : cases ) {
+		SCOPED_TRACE( c.name );
+		std::remove( "data/hscore.dat" );
+		if ( c.write ) {
+			WriteFile( c.bytes );
+		}
+		GameStatsRecord s = WithBests( 11, 22, 33 );
+		s.LoadHighScores();
+		EXPECT_EQ( s.bestScore, c.expectScore );
+		EXPECT_EQ( s.bestTotalScore, c.expectTotal );
+		EXPECT_EQ( s.bestLevel, c.expectLevel );
+	}
+}
+
+TEST_F( GameStatsTest, SaveWithoutDataFolderWritesNothingAndKeepsGoing ) {
+	ASSERT_EQ( rmdir( "data" ), 0 );
+	WithBests( 1, 2, 3 ).SaveHighScores();
+	EXPECT_NE( access( "data", F_OK ), 0 );
+	ASSERT_EQ( mkdir( "data", 0755 ), 0 );
+}
+
+TEST_F( GameStatsTest, RaiseBestsEachOnItsOwnAndWritesTheFile ) {
+	struct Case {
+		const char *name;
+		int fileScore, fileTotal, fileLevel;  // all-time bests before
+		int gameBest, score, total, level;     // the game that ended
+		int bestScore, bestTotal, bestLevel;   // all-time bests after
+	};
+	const Case cases[] = {
+		{ "first game, no bests", 0, 0, 0, 150, 150, 150, 2, 150, 150, 2 },
+		{ "peak kept after the score fell", 0, 0, 0, 1200, -1, 1700, 4, 1200, 1700, 4 },
+		{ "higher total only", 5000, 3000, 9, 400, 400, 3100, 3, 5000, 3100, 9 },
+		{ "negative best stays until beaten", -50, -50, -50, -60, -60, -40, -70, -50, -40, -50 },
+	};
+	for ( const Case &c : cases ) {
+		SCOPED_TRACE( c.name );
+		GameStatsRecord s = WithBests( c.fileScore, c.fileTotal, c.fileLevel );
+		s.yourBestScore = 300;
+		s.gameBestScore = c.gameBest;
+		s.score = c.score;
+		s.totalScore = c.total;
+		s.level = c.level;
+		s.RaiseBests();
+		EXPECT_EQ( s.bestScore, c.bestScore );
+		EXPECT_EQ( s.bestTotalScore, c.bestTotal );
+		EXPECT_EQ( s.bestLevel, c.bestLevel );
+		EXPECT_EQ( s.yourBestScore, c.gameBest > 300 ? c.gameBest : 300 );
+		EXPECT_EQ( s.yourBestTotalScore, c.total > 0 ? c.total : 0 );
+		GameStatsRecord loaded;
+		loaded.LoadHighScores();
+		EXPECT_EQ( loaded.bestScore, c.bestScore );
+		EXPECT_EQ( loaded.bestTotalScore, c.bestTotal );
+		EXPECT_EQ( loaded.bestLevel, c.bestLevel );
+	}
+}
+
+TEST_F( GameStatsTest, ResetForGameLeavesTheBests ) {
+	GameStatsRecord s = WithBests( 1, 2, 3 );
+	s.yourBestLevel = 4;
+	s.score = 99;
+	s.level = 7;
+	s.respawnsUsed = 5;
+	s.hits = 8;
+	s.spawnThreshold[ 1 ] = 1000;
+	s.ResetForGame();
+	EXPECT_EQ( s.bestScore, 1 );
+	EXPECT_EQ( s.yourBestLevel, 4 );
+	EXPECT_EQ( s.score, 0 );
+	EXPECT_EQ( s.level, 1 );
+	EXPECT_EQ( s.respawnsUsed, 1 );
+	EXPECT_EQ( s.hits, 0 );
+	EXPECT_EQ( s.spawnThreshold[ 1 ], 0 );
+	EXPECT_EQ( s.hudScore, -1 );
+	EXPECT_EQ( s.hudCounts[ 3 ], -1 );
+}
+
+}  // namespace
