@@ -4,6 +4,7 @@
 // Offers    SND_InitializeSound, SND_ShutdownSound, SND_Update (see EngineSound.h).
 // Does not  choose among several devices: OpenAL Soft's default device is used.
 // Needs     OpenAL Soft; the current camera of the scene (EngineScene.h).
+#include "EngineScene.h"
 #include "EngineSound.h"
 
 #include "Snd_local.h"
@@ -52,9 +53,23 @@ void SND_ShutdownSound() {
 // The engine's coordinates are left-handed and OpenAL's right-handed: mirroring z turns
 // one into the other and keeps left and right where the camera sees them.
 static void PlaceListener() {
-	const ALfloat position[3] = { 0.0f, 0.0f, 0.0f };
-	// At rest the listener looks along the engine's +z with +y up.
-	const ALfloat orientation[6] = { 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f };
+	ALfloat position[3] = { 0.0f, 0.0f, 0.0f };
+	// With no camera the listener looks along the engine's +z with +y up.
+	ALfloat orientation[6] = { 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f };
+	if ( const PR_Camera *camera = PR_CurrentCamera ) {
+		// The view matrix's columns are the camera's right, up and forward axes in the world.
+		PR_Matrix view;
+		PR_GetViewMatrix( camera, view );
+		position[0] = camera->position.x;
+		position[1] = camera->position.y;
+		position[2] = -camera->position.z;
+		orientation[0] = view[0][2];
+		orientation[1] = view[1][2];
+		orientation[2] = -view[2][2];
+		orientation[3] = view[0][1];
+		orientation[4] = view[1][1];
+		orientation[5] = -view[2][1];
+	}
 	alListenerfv( AL_POSITION, position );
 	alListenerfv( AL_ORIENTATION, orientation );
 }

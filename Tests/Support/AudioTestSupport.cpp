@@ -76,7 +76,7 @@ bool MakeToneMp3( const std::string &path, float seconds, float frequency ) {
 
 bool UseWaveOutput( const std::string &confPath, const std::string &wavPath ) {
 	std::ofstream conf( confPath );
-	conf << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n\n[wave]\nfile = " << wavPath << "\n";
+	conf << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\ndither = false\n\n[wave]\nfile = " << wavPath << "\n";
 	conf.close();
 	if ( !conf ) {
 		return false;
