@@ -1,0 +1,788 @@
+// PeerSession.cpp -- the two-player peer session on ENet, in place of the system's peer-to-peer
+// session service. Contract in PeerSession.h.
+//
+// One ENet host per session. A worker thread waits on its socket, services it under the session's
+// lock, and calls the handler after releasing the lock. The game's threads send under the same
+// lock and flush at once, so a send never waits for the worker.
+//
+// Searching has no ENet counterpart, so it is done with raw datagrams on the same socket, which
+// ENet's intercept hook hands to us before its own protocol sees them:
+//   search  "TrvFind1" + application id (16)                                      24 bytes
+//   answer  "TrvHost1" + application id (16) + instance id (16) + players (1)
+//           + max players (1) + name length (1) + name                      43 + n bytes
+// Ids are written little endian, data1, data2, data3, then the 8 bytes of data4.
+//
+// Joining: ENet's connect carries a tag of the application id; the host admits the peer when the
+// tag matches and a place is free, and tells it its player id on the control channel
+// ("W" + u32 id, 5 bytes). Otherwise it disconnects the peer at once, and the joiner's connect
+// fails. Game messages travel on channel 0, reliable-ordered or unreliable-sequenced.
+#include "PeerSession.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <random>
+#include <thread>
+
+namespace {
+
+const char kSearchMagic[ 8 ] = { 'T', 'r', 'v', 'F', 'i', 'n', 'd', '1' };
+const char kAnswerMagic[ 8 ] = { 'T', 'r', 'v', 'H', 'o', 's', 't', '1' };
+const size_t kGuidBytes = 16;
+const size_t kSearchBytes = 8 + kGuidBytes;
+const size_t kAnswerHeadBytes = 8 + kGuidBytes + kGuidBytes + 3;
+const unsigned char kWelcome = 'W';
+const size_t kWelcomeBytes = 5;
+
+const size_t kChannels = 2;
+const enet_uint8 kGameChannel = 0;
+const enet_uint8 kControlChannel = 1;
+
+// A few tries a second apart; answers are taken until a second after the last try.
+const unsigned int kSearchTries = 4;
+const uint64_t kSearchIntervalMs = 1000;
+
+const unsigned int kMaxPlayers = 32;
+// Places beyond the session's own, so that a peer over the limit is answered with a refusal
+// instead of being left to time out.
+const size_t kSpareSlots = 2;
+const enet_uint32 kRefused = 1;
+
+// How long the worker waits on the socket between two services.
+const enet_uint32 kWaitMs = 5;
+// How long Close waits for the last guaranteed messages to be acknowledged.
+const uint64_t kCloseFlushMs = 2000;
+const enet_uint32 kCloseServiceMs = 10;
+
+// What one service round hands to the handler at most; the rest waits for the next round.
+const int kPendingMax = 64;
+const int kAnswersMax = 8;
+const int kEventsPerRound = 64;
+
+enum { ROLE_NONE, ROLE_HOSTING, ROLE_JOINING };
+
+uint64_t NowMs() {
+	using namespace std::chrono;
+	return (uint64_t)duration_cast< milliseconds >( steady_clock::now().time_since_epoch() ).count();
+}
+
+void PutU16( unsigned char *p, unsigned int v ) {
+	p[ 0 ] = (unsigned char)( v & 0xff );
+	p[ 1 ] = (unsigned char)( ( v >> 8 ) & 0xff );
+}
+
+void PutU32( unsigned char *p, unsigned int v ) {
+	PutU16( p, v & 0xffff );
+	PutU16( p + 2, v >> 16 );
+}
+
+unsigned int GetU16( const unsigned char *p ) {
+	return (unsigned int)p[ 0 ] | ( (unsigned int)p[ 1 ] << 8 );
+}
+
+unsigned int GetU32( const unsigned char *p ) {
+	return GetU16( p ) | ( GetU16( p + 2 ) << 16 );
+}
+
+void PutGuid( unsigned char *p, const PeerGuid &g ) {
+	PutU32( p, g.data1 );
+	PutU16( p + 4, g.data2 );
+	PutU16( p + 6, g.data3 );
+	memcpy( p + 8, g.data4, 8 );
+}
+
+PeerGuid GetGuid( const unsigned char *p ) {
+	PeerGuid g;
+	g.data1 = GetU32( p );
+	g.data2 = (unsigned short)GetU16( p + 4 );
+	g.data3 = (unsigned short)GetU16( p + 6 );
+	memcpy( g.data4, p + 8, 8 );
+	return g;
+}
+
+// The 32-bit tag a connect carries: FNV-1a over the application id's bytes.
+enet_uint32 ConnectTag( const PeerGuid &application ) {
+	unsigned char bytes[ kGuidBytes ];
+	PutGuid( bytes, application );
+	enet_uint32 hash = 2166136261u;
+	for ( unsigned char b : bytes ) {
+		hash = ( hash ^ b ) * 16777619u;
+	}
+	return hash;
+}
+
+// A fresh session instance. Drawn from the system's entropy, not from the game's random
+// numbers, whose sequence must not move.
+PeerGuid NewInstance() {
+	std::random_device entropy;
+	PeerGuid g;
+	g.data1 = entropy();
+	unsigned int r = entropy();
+	g.data2 = (unsigned short)( r & 0xffff );
+	g.data3 = (unsigned short)( r >> 16 );
+	for ( int i = 0; i < 8; i += 4 ) {
+		PutU32( g.data4 + i, entropy() );
+	}
+	return g;
+}
+
+bool IsDottedText( const char *text ) {
+	for ( const char *c = text; *c; c++ ) {
+		if ( ( *c < '0' || *c > '9' ) && *c != '.' ) {
+			return false;
+		}
+	}
+	return true;
+}
+
+unsigned int PlayerOf( const ENetPeer *peer ) {
+	return (unsigned int)(uintptr_t)peer->data;
+}
+
+void SetPlayer( ENetPeer *peer, unsigned int player ) {
+	peer->data = (void *)(uintptr_t)player;
+}
+
+}  // namespace
+
+struct PendingReceive {
+	ENetPacket *packet;
+	unsigned int sender;
+};
+
+struct PeerSessionState {
+	std::mutex lock;
+	std::thread worker;
+	std::atomic< bool > stop{ false };
+	PeerHandler handler = nullptr;
+	void *context = nullptr;
+
+	// Everything below is guarded by lock.
+	ENetHost *host = nullptr;
+	int role = ROLE_NONE;
+	unsigned int localPlayer = 0;
+
+	// hosting
+	PeerGuid application{};
+	PeerGuid instance{};
+	char sessionName[ kPeerSessionNameMax + 1 ] = {};
+	unsigned int maxPlayers = 0;
+	unsigned int admitted = 0;
+	unsigned int nextPlayer = kPeerHostPlayer + 1;
+
+	// searching
+	int findStatus = PEER_IDLE;
+	unsigned int findSerial = 0;
+	bool findNeedsName = false;
+	char findText[ 128 ] = {};
+	PeerGuid findApplication{};
+	ENetAddress findAddress{};
+	unsigned int findTriesLeft = 0;
+	uint64_t findNextMs = 0;
+	uint64_t findEndMs = 0;
+
+	// joining
+	int connectStatus = PEER_IDLE;
+	ENetPeer *connectPeer = nullptr;
+	uint64_t connectDeadlineMs = 0;
+
+	// Filled by the worker during a service round, handed to the handler after it.
+	PendingReceive pending[ kPendingMax ];
+	int pendingCount = 0;
+	PeerHostInfo answers[ kAnswersMax ];
+	int answerCount = 0;
+};
+
+// The session the current thread is servicing, for the intercept hook (ENet gives the hook the
+// host only).
+static thread_local PeerSessionState *servicing = nullptr;
+
+static void AnswerSearch( PeerSessionState *s, const unsigned char *data, size_t size,
+                          const ENetAddress &from ) {
+	if ( s->role != ROLE_HOSTING || size != kSearchBytes ) {
+		return;
+	}
+	if ( !PeerGuidEqual( GetGuid( data + 8 ), s->application ) ) {
+		return;
+	}
+	unsigned char reply[ kAnswerHeadBytes + kPeerSessionNameMax ];
+	size_t nameLength = strlen( s->sessionName );
+	memcpy( reply, kAnswerMagic, 8 );
+	PutGuid( reply + 8, s->application );
+	PutGuid( reply + 24, s->instance );
+	reply[ 40 ] = (unsigned char)( s->admitted + 1 );
+	reply[ 41 ] = (unsigned char)s->maxPlayers;
+	reply[ 42 ] = (unsigned char)nameLength;
+	memcpy( reply + kAnswerHeadBytes, s->sessionName, nameLength );
+	ENetBuffer buffer;
+	buffer.data = reply;
+	buffer.dataLength = kAnswerHeadBytes + nameLength;
+	enet_socket_send( s->host->socket, &from, &buffer, 1 );
+}
+
+static void TakeAnswer( PeerSessionState *s, const unsigned char *data, size_t size,
+                        const ENetAddress &from ) {
+	if ( s->findStatus != PEER_RUNNING || s->findNeedsName || s->answerCount >= kAnswersMax ) {
+		return;
+	}
+	// Only the address searched may answer.
+	if ( from.host != s->findAddress.host || from.port != s->findAddress.port ) {
+		return;
+	}
+	if ( size < kAnswerHeadBytes || size != kAnswerHeadBytes + data[ 42 ] ) {
+		return;
+	}
+	PeerGuid application = GetGuid( data + 8 );
+	if ( !PeerGuidEqual( application, s->findApplication ) ) {
+		return;
+	}
+	PeerHostInfo &info = s->answers[ s->answerCount++ ];
+	memset( &info, 0, sizeof( info ) );
+	info.application = application;
+	info.instance = GetGuid( data + 24 );
+	info.players = data[ 40 ];
+	info.maxPlayers = data[ 41 ];
+	memcpy( info.sessionName, data + kAnswerHeadBytes, data[ 42 ] );
+	info.sessionName[ data[ 42 ] ] = '\0';
+	info.address.host = from.host;
+	info.address.port = from.port;
+}
+
+static int ENET_CALLBACK InterceptDatagram( ENetHost *host, ENetEvent * ) {
+	const unsigned char *data = host->receivedData;
+	size_t size = host->receivedDataLength;
+	bool search = size >= 8 && memcmp( data, kSearchMagic, 8 ) == 0;
+	bool answer = size >= 8 && memcmp( data, kAnswerMagic, 8 ) == 0;
+	if ( !search && !answer ) {
+		return 0;  // ENet's own
+	}
+	PeerSessionState *s = servicing;
+	if ( s != nullptr && s->host == host ) {
+		if ( search ) {
+			AnswerSearch( s, data, size, host->receivedAddress );
+		} else {
+			TakeAnswer( s, data, size, host->receivedAddress );
+		}
+	}
+	return 1;
+}
+
+// One enet_host_service with the intercept hook pointed at s. Lock held.
+static int ServiceOnce( PeerSessionState *s, ENetEvent *event, enet_uint32 timeoutMs ) {
+	servicing = s;
+	int result = enet_host_service( s->host, event, timeoutMs );
+	servicing = nullptr;
+	return result;
+}
+
+static void SendSearch( PeerSessionState *s ) {
+	unsigned char request[ kSearchBytes ];
+	memcpy( request, kSearchMagic, 8 );
+	PutGuid( request + 8, s->findApplication );
+	ENetBuffer buffer;
+	buffer.data = request;
+	buffer.dataLength = sizeof( request );
+	enet_socket_send( s->host->socket, &s->findAddress, &buffer, 1 );
+}
+
+// Lock held.
+static void StepSearch( PeerSessionState *s, uint64_t now ) {
+	if ( s->findStatus != PEER_RUNNING || s->findNeedsName ) {
+		return;
+	}
+	if ( s->findTriesLeft > 0 ) {
+		if ( now >= s->findNextMs ) {
+			SendSearch( s );
+			s->findTriesLeft--;
+			s->findNextMs = now + kSearchIntervalMs;
+			s->findEndMs = now + kSearchIntervalMs;
+		}
+	} else if ( now >= s->findEndMs ) {
+		s->findStatus = PEER_DONE;
+	}
+}
+
+// Lock held.
+static void StepJoin( PeerSessionState *s, uint64_t now ) {
+	if ( s->connectStatus == PEER_RUNNING && now >= s->connectDeadlineMs ) {
+		enet_peer_reset( s->connectPeer );
+		SetPlayer( s->connectPeer, 0 );
+		s->connectPeer = nullptr;
+		s->connectStatus = PEER_FAILED;
+	}
+}
+
+static void SendWelcome( ENetPeer *peer, unsigned int player ) {
+	unsigned char welcome[ kWelcomeBytes ];
+	welcome[ 0 ] = kWelcome;
+	PutU32( welcome + 1, player );
+	ENetPacket *packet = enet_packet_create( welcome, sizeof( welcome ), ENET_PACKET_FLAG_RELIABLE );
+	if ( packet != nullptr && enet_peer_send( peer, kControlChannel, packet ) < 0 ) {
+		enet_packet_destroy( packet );
+	}
+}
+
+// Lock held.
+static void HandleEvent( PeerSessionState *s, ENetEvent &event ) {
+	ENetPeer *peer = event.peer;
+	switch ( event.type ) {
+	case ENET_EVENT_TYPE_CONNECT:
+		if ( s->role == ROLE_HOSTING ) {
+			if ( event.data != ConnectTag( s->application ) || s->admitted + 1 >= s->maxPlayers ) {
+				SetPlayer( peer, 0 );
+				enet_peer_disconnect( peer, kRefused );
+			} else {
+				SetPlayer( peer, s->nextPlayer );
+				SendWelcome( peer, s->nextPlayer );
+				s->nextPlayer++;
+				s->admitted++;
+			}
+		} else if ( s->role == ROLE_JOINING && peer == s->connectPeer ) {
+			// The host's messages are taken from now on; ours wait for its welcome.
+			SetPlayer( peer, kPeerHostPlayer );
+		} else {
+			SetPlayer( peer, 0 );
+			enet_peer_disconnect_now( peer, kRefused );
+		}
+		break;
+	case ENET_EVENT_TYPE_RECEIVE:
+		if ( event.channelID == kGameChannel && PlayerOf( peer ) != 0 ) {
+			s->pending[ s->pendingCount ].packet = event.packet;
+			s->pending[ s->pendingCount ].sender = PlayerOf( peer );
+			s->pendingCount++;
+			break;
+		}
+		if ( event.channelID == kControlChannel && s->role == ROLE_JOINING && peer == s->connectPeer &&
+		     s->connectStatus == PEER_RUNNING && event.packet->dataLength == kWelcomeBytes &&
+		     event.packet->data[ 0 ] == kWelcome ) {
+			s->localPlayer = GetU32( event.packet->data + 1 );
+			s->connectStatus = PEER_DONE;
+		}
+		enet_packet_destroy( event.packet );
+		break;
+	case ENET_EVENT_TYPE_DISCONNECT:
+		if ( s->role == ROLE_HOSTING && PlayerOf( peer ) != 0 && s->admitted > 0 ) {
+			s->admitted--;
+		}
+		if ( s->role == ROLE_JOINING && peer == s->connectPeer ) {
+			if ( s->connectStatus == PEER_RUNNING ) {
+				s->connectStatus = PEER_FAILED;
+			}
+			s->connectPeer = nullptr;
+		}
+		SetPlayer( peer, 0 );
+		break;
+	default:
+		break;
+	}
+}
+
+// One round of the worker: timers of the search and the join, then what the socket brought.
+// Lock held.
+static void ServiceRound( PeerSessionState *s ) {
+	uint64_t now = NowMs();
+	StepSearch( s, now );
+	StepJoin( s, now );
+	for ( int i = 0; i < kEventsPerRound && s->pendingCount < kPendingMax; i++ ) {
+		ENetEvent event;
+		if ( ServiceOnce( s, &event, 0 ) <= 0 ) {
+			break;
+		}
+		HandleEvent( s, event );
+	}
+}
+
+// Resolves a searched name, without the lock: the lookup may take a while.
+static void ResolveSearchName( PeerSessionState *s ) {
+	char text[ sizeof( s->findText ) ];
+	unsigned int serial;
+	{
+		std::lock_guard< std::mutex > guard( s->lock );
+		if ( !s->findNeedsName || s->findStatus != PEER_RUNNING ) {
+			return;
+		}
+		memcpy( text, s->findText, sizeof( text ) );
+		serial = s->findSerial;
+	}
+	ENetAddress resolved{};
+	int result = enet_address_set_host( &resolved, text );
+	std::lock_guard< std::mutex > guard( s->lock );
+	if ( serial != s->findSerial || !s->findNeedsName || s->findStatus != PEER_RUNNING ) {
+		return;
+	}
+	s->findNeedsName = false;
+	if ( result == 0 ) {
+		s->findAddress.host = resolved.host;
+	} else {
+		s->findStatus = PEER_FAILED;
+	}
+}
+
+// Hands a round's answers and messages to the handler. No lock held.
+static void Dispatch( PeerSessionState *s ) {
+	for ( int i = 0; i < s->answerCount; i++ ) {
+		PeerEvent event = {};
+		event.kind = PEER_EVENT_HOST_FOUND;
+		event.host = &s->answers[ i ];
+		s->handler( s->context, &event );
+	}
+	s->answerCount = 0;
+	for ( int i = 0; i < s->pendingCount; i++ ) {
+		PeerEvent event = {};
+		event.kind = PEER_EVENT_RECEIVE;
+		event.data = s->pending[ i ].packet->data;
+		event.size = (unsigned int)s->pending[ i ].packet->dataLength;
+		event.sender = s->pending[ i ].sender;
+		s->handler( s->context, &event );
+		enet_packet_destroy( s->pending[ i ].packet );
+	}
+	s->pendingCount = 0;
+}
+
+static void RunWorker( PeerSessionState *s ) {
+	// The socket lives until Close has joined this thread.
+	const ENetSocket socket = s->host->socket;
+	while ( !s->stop.load() ) {
+		enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+		enet_socket_wait( socket, &condition, kWaitMs );
+		ResolveSearchName( s );
+		{
+			std::lock_guard< std::mutex > guard( s->lock );
+			ServiceRound( s );
+			// The answers and messages are the worker's own from here on: only this thread
+			// fills and empties them.
+		}
+		if ( s->handler != nullptr ) {
+			Dispatch( s );
+		} else {
+			for ( int i = 0; i < s->pendingCount; i++ ) {
+				enet_packet_destroy( s->pending[ i ].packet );
+			}
+			s->pendingCount = 0;
+			s->answerCount = 0;
+		}
+	}
+}
+
+static void StartWorker( PeerSessionState *s ) {
+	if ( !s->worker.joinable() ) {
+		s->worker = std::thread( RunWorker, s );
+	}
+}
+
+// The joining side's host: any local port, one place for the host we join. Lock held.
+static bool MakeJoiningHost( PeerSessionState *s ) {
+	if ( s->role == ROLE_HOSTING ) {
+		return false;
+	}
+	if ( s->host == nullptr ) {
+		ENetHost *host = enet_host_create( nullptr, 1, kChannels, 0, 0 );
+		if ( host == nullptr ) {
+			return false;
+		}
+		host->intercept = InterceptDatagram;
+		s->host = host;
+		s->role = ROLE_JOINING;
+	}
+	return true;
+}
+
+bool PeerGuidEqual( const PeerGuid &a, const PeerGuid &b ) {
+	return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 &&
+	       memcmp( a.data4, b.data4, sizeof( a.data4 ) ) == 0;
+}
+
+PeerSession::PeerSession() : state( nullptr ) {}
+
+PeerSession::~PeerSession() {
+	Close();
+}
+
+bool PeerSession::Init( PeerHandler handler, void *context ) {
+	if ( state != nullptr ) {
+		return true;
+	}
+	static std::once_flag started;
+	static int startResult = 0;
+	std::call_once( started, [] { startResult = enet_initialize(); } );
+	if ( startResult != 0 ) {
+		return false;
+	}
+	state = new ( std::nothrow ) PeerSessionState;
+	if ( state == nullptr ) {
+		return false;
+	}
+	state->handler = handler;
+	state->context = context;
+	return true;
+}
+
+bool PeerSession::Host( const PeerGuid &application, const char *sessionName,
+                        unsigned int maxPlayers, unsigned short port ) {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return false;
+	}
+	{
+		std::lock_guard< std::mutex > guard( s->lock );
+		if ( s->host != nullptr ) {
+			return false;
+		}
+		if ( maxPlayers > kMaxPlayers ) {
+			maxPlayers = kMaxPlayers;
+		}
+		ENetAddress address;
+		address.host = ENET_HOST_ANY;
+		address.port = port;
+		size_t places = ( maxPlayers > 1 ? maxPlayers - 1 : 0 ) + kSpareSlots;
+		ENetHost *host = enet_host_create( &address, places, kChannels, 0, 0 );
+		if ( host == nullptr ) {
+			return false;  // the port is taken, or no socket
+		}
+		host->intercept = InterceptDatagram;
+		s->host = host;
+		s->role = ROLE_HOSTING;
+		s->application = application;
+		s->instance = NewInstance();
+		s->sessionName[ 0 ] = '\0';
+		if ( sessionName != nullptr ) {
+			strncpy( s->sessionName, sessionName, kPeerSessionNameMax );
+			s->sessionName[ kPeerSessionNameMax ] = '\0';
+		}
+		s->maxPlayers = maxPlayers;
+		s->admitted = 0;
+		s->nextPlayer = kPeerHostPlayer + 1;
+		s->localPlayer = kPeerHostPlayer;
+	}
+	StartWorker( s );
+	return true;
+}
+
+bool PeerSession::FindHosts( const PeerGuid &application, const char *address, unsigned short port ) {
+	PeerSessionState *s = state;
+	if ( s == nullptr || address == nullptr ) {
+		return false;
+	}
+	size_t length = strnlen( address, sizeof( s->findText ) );
+	if ( length == 0 || length >= sizeof( s->findText ) ) {
+		return false;
+	}
+	{
+		std::lock_guard< std::mutex > guard( s->lock );
+		ENetAddress target{};
+		const bool dotted = IsDottedText( address );
+		// An address in dots is taken at once, or refused at once when it is no IPv4 address;
+		// a name is looked up by the worker so that the caller does not wait.
+		if ( dotted && enet_address_set_host_ip( &target, address ) != 0 ) {
+			return false;
+		}
+		if ( !MakeJoiningHost( s ) ) {
+			return false;
+		}
+		target.port = port;
+		s->findAddress = target;
+		s->findNeedsName = !dotted;
+		memcpy( s->findText, address, length + 1 );
+		s->findApplication = application;
+		s->findTriesLeft = kSearchTries;
+		s->findNextMs = 0;
+		s->findEndMs = 0;
+		s->findSerial++;
+		s->findStatus = PEER_RUNNING;
+	}
+	StartWorker( s );
+	return true;
+}
+
+void PeerSession::CancelFind() {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return;
+	}
+	std::lock_guard< std::mutex > guard( s->lock );
+	if ( s->findStatus == PEER_RUNNING ) {
+		s->findStatus = PEER_IDLE;
+	}
+	s->findNeedsName = false;
+	s->findTriesLeft = 0;
+}
+
+int PeerSession::FindStatus() const {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return PEER_IDLE;
+	}
+	std::lock_guard< std::mutex > guard( s->lock );
+	return s->findStatus;
+}
+
+bool PeerSession::Connect( const PeerGuid &application, const PeerAddress &address,
+                           unsigned int timeoutMs ) {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return false;
+	}
+	{
+		std::lock_guard< std::mutex > guard( s->lock );
+		if ( s->connectStatus == PEER_RUNNING || s->connectStatus == PEER_DONE ) {
+			return false;
+		}
+		if ( !MakeJoiningHost( s ) ) {
+			return false;
+		}
+		ENetAddress target;
+		target.host = address.host;
+		target.port = address.port;
+		ENetPeer *peer = enet_host_connect( s->host, &target, kChannels, ConnectTag( application ) );
+		if ( peer == nullptr ) {
+			return false;
+		}
+		SetPlayer( peer, 0 );
+		s->connectPeer = peer;
+		s->connectStatus = PEER_RUNNING;
+		s->connectDeadlineMs = NowMs() + ( timeoutMs > 0 ? timeoutMs : 1 );
+		s->localPlayer = 0;
+		enet_host_flush( s->host );
+	}
+	StartWorker( s );
+	return true;
+}
+
+int PeerSession::ConnectStatus() const {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return PEER_IDLE;
+	}
+	std::lock_guard< std::mutex > guard( s->lock );
+	return s->connectStatus;
+}
+
+// Sends to every admitted player (player 0) or to one. Queued by ENet, which copies the bytes,
+// and flushed at once.
+static void SendToPlayers( PeerSessionState *s, unsigned int player, const void *data,
+                           unsigned int size, bool guaranteed ) {
+	if ( s == nullptr || data == nullptr || size == 0 ) {
+		return;
+	}
+	std::lock_guard< std::mutex > guard( s->lock );
+	if ( s->host == nullptr ) {
+		return;
+	}
+	if ( s->role == ROLE_JOINING && s->connectStatus != PEER_DONE ) {
+		return;
+	}
+	ENetPacket *packet = enet_packet_create( data, size, guaranteed ? ENET_PACKET_FLAG_RELIABLE : 0 );
+	if ( packet == nullptr ) {
+		return;
+	}
+	for ( size_t i = 0; i < s->host->peerCount; i++ ) {
+		ENetPeer *peer = &s->host->peers[ i ];
+		if ( peer->state != ENET_PEER_STATE_CONNECTED || PlayerOf( peer ) == 0 ) {
+			continue;
+		}
+		if ( player != 0 && PlayerOf( peer ) != player ) {
+			continue;
+		}
+		enet_peer_send( peer, kGameChannel, packet );
+	}
+	if ( packet->referenceCount == 0 ) {
+		enet_packet_destroy( packet );
+	}
+	enet_host_flush( s->host );
+}
+
+void PeerSession::SendToAll( const void *data, unsigned int size, bool guaranteed ) {
+	SendToPlayers( state, 0, data, size, guaranteed );
+}
+
+void PeerSession::SendToPlayer( unsigned int player, const void *data, unsigned int size,
+                                bool guaranteed ) {
+	if ( player != 0 ) {
+		SendToPlayers( state, player, data, size, guaranteed );
+	}
+}
+
+unsigned int PeerSession::LocalPlayer() const {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return 0;
+	}
+	std::lock_guard< std::mutex > guard( s->lock );
+	return s->localPlayer;
+}
+
+int PeerSession::PlayerCount() const {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return 0;
+	}
+	std::lock_guard< std::mutex > guard( s->lock );
+	if ( s->role == ROLE_HOSTING ) {
+		return (int)s->admitted + 1;
+	}
+	if ( s->connectStatus == PEER_DONE && s->connectPeer != nullptr ) {
+		return 2;
+	}
+	return 0;
+}
+
+static bool AnyPeerActive( const ENetHost *host ) {
+	for ( size_t i = 0; i < host->peerCount; i++ ) {
+		if ( host->peers[ i ].state != ENET_PEER_STATE_DISCONNECTED ) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void PeerSession::Close() {
+	PeerSessionState *s = state;
+	if ( s == nullptr ) {
+		return;
+	}
+	if ( s->worker.joinable() ) {
+		if ( s->worker.get_id() == std::this_thread::get_id() ) {
+			return;  // from inside the handler: the owner closes later
+		}
+		s->stop.store( true );
+		s->worker.join();
+	}
+	// The worker is gone: no handler call from here on.
+	if ( s->host != nullptr ) {
+		std::lock_guard< std::mutex > guard( s->lock );
+		s->role = ROLE_NONE;
+		s->findStatus = PEER_IDLE;
+		for ( size_t i = 0; i < s->host->peerCount; i++ ) {
+			ENetPeer *peer = &s->host->peers[ i ];
+			if ( peer->state == ENET_PEER_STATE_CONNECTED ) {
+				// Sent once everything queued for the peer has been acknowledged.
+				enet_peer_disconnect_later( peer, 0 );
+			} else if ( peer->state == ENET_PEER_STATE_CONNECTING ||
+			            peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+			            peer->state == ENET_PEER_STATE_CONNECTION_PENDING ||
+			            peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED ) {
+				enet_peer_reset( peer );
+			}
+		}
+		const uint64_t until = NowMs() + kCloseFlushMs;
+		while ( AnyPeerActive( s->host ) && NowMs() < until ) {
+			ENetEvent event;
+			int result = ServiceOnce( s, &event, kCloseServiceMs );
+			if ( result < 0 ) {
+				break;
+			}
+			if ( result > 0 && event.type == ENET_EVENT_TYPE_RECEIVE ) {
+				enet_packet_destroy( event.packet );
+			}
+		}
+		enet_host_destroy( s->host );
+		s->host = nullptr;
+	}
+	delete s;
+	state = nullptr;
+}
