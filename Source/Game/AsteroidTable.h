@@ -1,0 +1,28 @@
+// AsteroidTable.h -- the asteroid field of one level, and the flag that it is cleared.
+//
+// Level n holds 7 x n records in n blocks of seven: the large asteroid, then its first medium
+// child and that one's two small children, then its second medium child and its two small
+// children. Only the large asteroids are active when the level starts.
+#pragma once
+
+#include <cstdint>
+
+class Asteroid;
+
+struct AsteroidTableRecord {
+	Asteroid *begin = nullptr;
+	Asteroid *end = nullptr;  // one past the last record
+	int32_t count = 0;
+
+	// Replaces the table with the one of a level (its models loaded, the large ones active).
+	void Build( int32_t level );
+	// Releases every record and frees the table; empty afterwards.
+	void Release();
+	// The record at an index, or null outside the table.
+	Asteroid *At( int32_t index ) const;
+};
+
+extern AsteroidTableRecord AsteroidTable;
+
+// 1 once the last break left no asteroid active, until the level loop starts the next level.
+extern uint8_t LevelCleared;

@@ -1,0 +1,29 @@
+// WorldServices.h -- the game services that the asteroids and the effects call: frame time,
+// detail setting, sound effects and the two-player messages. One place, so that the world's
+// own code reads the same whichever component provides each service.
+#pragma once
+
+#include <cstdint>
+
+// Ticks of 1/60 s since the previous frame.
+float WorldFrameTime();
+// The low-detail setting of the configuration.
+bool WorldLowDetail();
+// A sound effect of the bank, at the world origin.
+void WorldPlaySound( int slot );
+// One two-player message to the other copy (payload at most 64 bytes).
+void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed );
+// This copy's player id: 0 outside a session, 1 host, 2 the joining copy.
+int WorldOwnPlayerId();
+
+// Sound slots the world plays.
+enum {
+	SFX_ASTEROID_BREAK = 6,
+	SFX_TORPEDO_BLAST = 8
+};
+
+// Two-player messages the world sends.
+enum {
+	WORLD_MSG_ASTEROID_DESTROYED = 9,
+	WORLD_MSG_TORPEDO_BLAST = 17
+};
