@@ -12,12 +12,24 @@ bool WorldLowDetail() {
 	return DevConfig.lowDetail != 0;
 }
 
-// TEMPORARY: the sound bank and the network game processor are not in the tree yet; until they
-// are, a sound is not played and a message is not sent.
-void WorldPlaySound( int ) {}
+WorldSoundHookFn WorldSoundHook = nullptr;
+WorldSendHookFn WorldSendHook = nullptr;
+int WorldStandInPlayerId = 0;
 
-void WorldSend( uint8_t, uint8_t, const uint8_t *, int, bool ) {}
+// TEMPORARY: the sound bank and the network game processor are not in the tree yet; until they
+// are, a sound is not played and a message is not sent (the hooks still see them).
+void WorldPlaySound( int slot ) {
+	if ( WorldSoundHook ) {
+		WorldSoundHook( slot );
+	}
+}
+
+void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed ) {
+	if ( WorldSendHook ) {
+		WorldSendHook( kind, argument, payload, size, guaranteed );
+	}
+}
 
 int WorldOwnPlayerId() {
-	return 0;
+	return WorldStandInPlayerId;
 }

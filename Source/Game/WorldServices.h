@@ -16,6 +16,17 @@ void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size
 // This copy's player id: 0 outside a session, 1 host, 2 the joining copy.
 int WorldOwnPlayerId();
 
+// For tests: when set, called first by WorldPlaySound and WorldSend with what they were given
+// (in every build; the game leaves them null).
+typedef void ( *WorldSoundHookFn )( int slot );
+typedef void ( *WorldSendHookFn )( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed );
+extern WorldSoundHookFn WorldSoundHook;
+extern WorldSendHookFn WorldSendHook;
+
+// TEMPORARY: the own player id that WorldOwnPlayerId answers until the network game processor is
+// in the tree (tests set it; 0 outside a session).
+extern int WorldStandInPlayerId;
+
 // Sound slots the world plays.
 enum {
 	SFX_ASTEROID_BREAK = 6,

@@ -7,6 +7,7 @@
 #include "GameGlobals.h"
 #include "GameStats.h"
 #include "Random.h"
+#include "WorldServices.h"
 #include "WorldSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,22 @@
 #include <vector>
 
 namespace {
+
+struct Sent {
+	uint8_t kind, argument;
+	int size;
+	bool guaranteed;
+};
+std::vector<Sent> sent;
+std::vector<int> sounds;
+
+void RecordSend( uint8_t kind, uint8_t argument, const uint8_t *, int size, bool guaranteed ) {
+	sent.push_back( { kind, argument, size, guaranteed } );
+}
+
+void RecordSound( int slot ) {
+	sounds.push_back( slot );
+}
 
 class AsteroidTest : public ::testing::Test {
 protected:
@@ -32,8 +49,14 @@ protected:
 		LevelCleared = 0;
 		FrameTime = 1.0f;
 		trv::srand( 4242 );
+		sent.clear();
+		sounds.clear();
+		WorldSendHook = RecordSend;
+		WorldSoundHook = RecordSound;
 	}
 	void TearDown() override {
+		WorldSendHook = nullptr;
+		WorldSoundHook = nullptr;
 		AsteroidTable.Release();
 		TwoPlayerGame = 0;
 		StopHeadlessWorldEngine();
@@ -289,11 +312,22 @@ TEST_F( AsteroidTest, PartnersBreakScoresAndIsReportedOnceBySync ) {
 	EXPECT_EQ( GameStats.score, 5 );
 	EXPECT_EQ( GameStats.hits, 1 );
 	EXPECT_EQ( At( 0 ).changed, 1 );
+	EXPECT_TRUE( sent.empty() );  // the partner's own break is not sent back
+	EXPECT_EQ( sounds, std::vector<int>{ 6 } );
 	EXPECT_TRUE( At( 0 ).TakeChanged() );
 	EXPECT_FALSE( At( 0 ).TakeChanged() );
-	// A single-player break leaves no change to report.
+	// This copy's break goes to the partner, not guaranteed, the index as its argument.
+	At( 4 ).Hit( true );
+	ASSERT_EQ( sent.size(), 1u );
+	EXPECT_EQ( sent[ 0 ].kind, 9 );
+	EXPECT_EQ( sent[ 0 ].argument, 4 );
+	EXPECT_EQ( sent[ 0 ].size, 0 );
+	EXPECT_FALSE( sent[ 0 ].guaranteed );
+	EXPECT_TRUE( At( 4 ).TakeChanged() );
+	// A single-player break sends nothing and leaves no change to report.
 	TwoPlayerGame = 0;
 	At( 1 ).Hit( true );
+	EXPECT_EQ( sent.size(), 1u );
 	EXPECT_FALSE( At( 1 ).TakeChanged() );
 }
 

@@ -9,14 +9,40 @@
 #include "GameGlobals.h"
 #include "GameStats.h"
 #include "Random.h"
+#include "WorldServices.h"
 #include "WorldSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+struct Sent {
+	uint8_t kind, argument;
+	std::vector<uint8_t> payload;
+	bool guaranteed;
+};
+std::vector<Sent> sent;
+std::vector<int> sounds;
+
+void RecordSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed ) {
+	sent.push_back( { kind, argument, std::vector<uint8_t>( payload, payload + size ), guaranteed } );
+}
+
+void RecordSound( int slot ) {
+	sounds.push_back( slot );
+}
+
+float FloatAt( const std::vector<uint8_t> &bytes, size_t offset ) {
+	const uint32_t bits = bytes[ offset ] | bytes[ offset + 1 ] << 8 | bytes[ offset + 2 ] << 16 |
+	                      static_cast<uint32_t>( bytes[ offset + 3 ] ) << 24;
+	float value;
+	std::memcpy( &value, &bits, 4 );
+	return value;
+}
 
 class EffectCatalogTest : public ::testing::Test {
 protected:
@@ -38,8 +64,16 @@ protected:
 			a->velocity[ 0 ] = a->velocity[ 2 ] = 0.0f;
 		}
 		At( 0 ).model.SetPosition( 400.0f, 0.0f, 500.0f );
+		sent.clear();
+		sounds.clear();
+		WorldSendHook = RecordSend;
+		WorldSoundHook = RecordSound;
 	}
 	void TearDown() override {
+		WorldSendHook = nullptr;
+		WorldSoundHook = nullptr;
+		TwoPlayerGame = 0;
+		WorldStandInPlayerId = 0;
 		AsteroidTable.Release();
 		EffectCatalog::Release();
 		StopHeadlessWorldEngine();
@@ -299,6 +333,8 @@ TEST_F( EffectCatalogTest, TorpedoBurstsIntoShrapnelAndFlash ) {
 	Frames( 1 );
 	EXPECT_EQ( At( 0 ).active, 0 );
 	EXPECT_EQ( GameStats.score, 5 );
+	EXPECT_TRUE( sent.empty() );  // a single-player torpedo sends nothing
+	EXPECT_EQ( sounds, ( std::vector<int>{ 6, 8 } ) );
 	EXPECT_TRUE( Retired( torpedo ) );
 	EXPECT_FLOAT_EQ( torpedo->life, 201.0f - 1.0f );
 	const PR_Emitter *shrapnel = LastEmitterOfType( EFFECT_SHRAPNEL );
@@ -318,6 +354,25 @@ TEST_F( EffectCatalogTest, TorpedoBurstsIntoShrapnelAndFlash ) {
 	EXPECT_EQ( At( 1 ).active, 0 );
 	EXPECT_EQ( At( 4 ).active, 0 );
 	EXPECT_GE( GameStats.score, 25 );
+}
+
+TEST_F( EffectCatalogTest, TwoPlayerTorpedoSendsItsBlastBeforeTheBreak ) {
+	TwoPlayerGame = 1;
+	WorldStandInPlayerId = 2;
+	At( 0 ).model.SetPosition( 0.0f, 0.0f, 0.0f );
+	EffectCatalog::Emit( EFFECT_TORPEDO, -120.0f, 0.0f, 30.0f, 0.0f, 0.0f, 0.0f );
+	Frames( 1 );
+	ASSERT_EQ( sent.size(), 2u );
+	EXPECT_EQ( sent[ 0 ].kind, 17 );
+	EXPECT_EQ( sent[ 0 ].argument, 2 );
+	EXPECT_TRUE( sent[ 0 ].guaranteed );
+	ASSERT_EQ( sent[ 0 ].payload.size(), 12u );
+	EXPECT_FLOAT_EQ( FloatAt( sent[ 0 ].payload, 0 ), -120.0f );
+	EXPECT_FLOAT_EQ( FloatAt( sent[ 0 ].payload, 4 ), 25.0f );
+	EXPECT_FLOAT_EQ( FloatAt( sent[ 0 ].payload, 8 ), 30.0f );
+	EXPECT_EQ( sent[ 1 ].kind, 9 );
+	EXPECT_EQ( sent[ 1 ].argument, 0 );
+	EXPECT_FALSE( sent[ 1 ].guaranteed );
 }
 
 TEST_F( EffectCatalogTest, ShrapnelBreaksOneAsteroidPerPieceWhateverItsHeight ) {
