@@ -1,0 +1,23 @@
+// ComStartup.cpp -- per-thread bookkeeping of the component-object start-up calls.
+#include "ComStartup.h"
+
+// How often this thread started the apartment model and has not ended it.
+static thread_local int apartmentCount;
+
+int ComInitialize() {
+	++apartmentCount;
+	return COM_OK;
+}
+
+int ComInitializeMultithreaded() {
+	if ( apartmentCount > 0 ) {
+		return COM_CHANGED_MODE;
+	}
+	return COM_OK;
+}
+
+void ComUninitialize() {
+	if ( apartmentCount > 0 ) {
+		--apartmentCount;
+	}
+}

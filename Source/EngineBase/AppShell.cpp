@@ -1,0 +1,213 @@
+// AppShell.cpp -- the application window, its window procedure and the per-frame pump.
+#include "AppShell.h"
+
+#include "AppWindow.h"
+#include "Config.h"
+#include "EngineCore.h"
+#include "EngineScene.h"
+#include "Input.h"
+#include "InputDevices.h"
+
+#include <cstring>
+
+AppWindow *AppWindowHandle;
+int AppActive;
+
+static const char kClassName[] = "TrivornEngClass";
+static const char kWindowTitle[] = "Trivorn";
+static const int kIconResource = 666;
+// How long the pump sleeps between looks while the game stands still.
+static const int kIdleWaitMs = 10;
+
+int CreateAppWindow( int ) {
+	if ( !AppWindowRegisterClass( kClassName, WindowProc, kIconResource ) ) {
+		return 0;
+	}
+	const bool windowed = DevConfig.windowed != 0;
+	AppWindowDesc desc{};
+	desc.className = kClassName;
+	desc.title = kWindowTitle;
+	desc.width = DevConfig.width;
+	desc.height = DevConfig.height;
+	// Centred by the configured size, dividing towards zero, in both modes.
+	desc.x = ( AppScreenWidth() - DevConfig.width ) / 2;
+	desc.y = ( AppScreenHeight() - DevConfig.height ) / 2;
+	desc.fullScreen = !windowed;
+	desc.visible = false;
+	AppWindowHandle = AppWindowCreate( desc );
+	if ( !AppWindowHandle ) {
+		return 0;
+	}
+	PR_SetWindow( AppWindowHandle );
+	if ( !CreateMouse() ) {
+		AppWindowDestroy( AppWindowHandle );
+		AppWindowHandle = nullptr;
+		PR_SetWindow( nullptr );
+		return 0;
+	}
+	AppWindowBringToTop( AppWindowHandle );
+	AppWindowSetFocus( AppWindowHandle );
+	// A windowed start stays hidden until the engine's start-up has chosen the device.
+	AppWindowShow( AppWindowHandle, !windowed );
+	AppWindowUpdate( AppWindowHandle );
+	AppActive = 1;
+	AcquireMouse( AppWindowHandle );
+	return 1;
+}
+
+// The keyboard follows activation and the menu and move/size loops: acquired whenever a
+// device exists.
+static void AcquireKeyboard() {
+	if ( KeyboardDev ) {
+		KeyboardAcquired = KeyboardDeviceAcquire( KeyboardDev ) == INPUT_OK ? 1 : 0;
+	} else {
+		KeyboardAcquired = 0;
+	}
+}
+
+static void FollowActive( AppWindow *window ) {
+	if ( MouseDev ) {
+		AcquireMouse( window );
+	}
+}
+
+intptr_t WindowProc( AppWindow *window, unsigned message, uintptr_t wParam, intptr_t lParam ) {
+	const bool windowed = PR_RenderState.windowed != 0;
+	switch ( message ) {
+	case APPMSG_ACTIVATE: {
+		const unsigned state = static_cast<unsigned>( wParam & 0xffffu );
+		const bool minimised = ( wParam >> 16 ) != 0;
+		// The game keeps running while another window is active.
+		AppActive = 1;
+		FollowActive( window );
+		if ( ( state == APPACT_ACTIVE || state == APPACT_CLICKACTIVE ) && !minimised ) {
+			AcquireKeyboard();
+			AppWindowSetForeground( window );
+		}
+		return 0;
+	}
+	case APPMSG_PAINT:
+		// Nothing is drawn here; the screens draw every frame.
+		return 1;
+	case APPMSG_CLOSE:
+		AppWindowDestroy( window );
+		if ( KeyboardAcquired ) {
+			KeyboardDeviceUnacquire( KeyboardDev );
+			KeyboardAcquired = 0;
+		}
+		if ( MouseDev ) {
+			MouseDeviceUnacquire( MouseDev );
+		}
+		if ( KeyboardDev ) {
+			KeyboardDeviceRelease( KeyboardDev );
+			KeyboardDev = nullptr;
+		}
+		if ( InputObject ) {
+			InputContextRelease( InputObject );
+			InputObject = nullptr;
+		}
+		// Whatever screen runs, the program ends here; the system leaves full screen and
+		// lets the mouse go first.
+		AppExitProcess( 1 );
+	case APPMSG_DESTROY:
+		AppPostQuitMessage( 0 );
+		return AppWindowDefaultProc( window, message, wParam, lParam );
+	case APPMSG_SIZE:
+	case APPMSG_DISPLAYCHANGE:
+		if ( windowed ) {
+			AppRect client;
+			AppWindowClientRect( window, &client );
+			const PR_Rect r{ client.left, client.top, client.right, client.bottom };
+			PR_RenderState.sourceRect = r;
+			PR_RenderState.destRect = r;
+			OnWindowResize( client.right, client.bottom );
+		}
+		return AppWindowDefaultProc( window, message, wParam, lParam );
+	case APPMSG_SETCURSOR:
+		if ( !windowed ) {
+			AppSetPointerShape( false );
+		}
+		return AppWindowDefaultProc( window, message, wParam, lParam );
+	case APPMSG_SYSCOMMAND: {
+		intptr_t result;
+		if ( ( wParam & 0xfff0u ) == APPSC_SCREENSAVE ) {
+			// The screen saver must not start during a game.
+			result = reinterpret_cast<intptr_t>( window );
+		} else {
+			result = AppWindowDefaultProc( window, message, wParam, lParam );
+		}
+		if ( AppWindowExists( window ) ) {
+			FollowActive( window );
+			AcquireKeyboard();
+		}
+		return result;
+	}
+	case APPMSG_ENTERMENULOOP:
+	case APPMSG_ENTERSIZEMOVE:
+		AppActive = 0;
+		if ( MouseDev ) {
+			MouseDeviceUnacquire( MouseDev );
+		}
+		AcquireKeyboard();
+		return AppWindowDefaultProc( window, message, wParam, lParam );
+	case APPMSG_EXITMENULOOP:
+	case APPMSG_EXITSIZEMOVE:
+		AppActive = AppWindowIsActive( window ) ? 1 : 0;
+		AppWindowPost( window, APPMSG_USER, 0, 0 );
+		return AppWindowDefaultProc( window, message, wParam, lParam );
+	case APPMSG_USER:
+		FollowActive( window );
+		AcquireKeyboard();
+		return AppWindowDefaultProc( window, message, wParam, lParam );
+	default:
+		return AppWindowDefaultProc( window, message, wParam, lParam );
+	}
+}
+
+void OnWindowResize( int width, int height ) {
+	if ( PR_RenderState.windowed == 0 || width <= 0 || height <= 0 ) {
+		return;
+	}
+	PR_RenderState.screenWidth = width;
+	PR_RenderState.screenHeight = height;
+	PR_Viewport *current = PR_RenderState.currentViewport;
+	if ( current && current->width > 0 ) {
+		PR_ResizeViewport( current, 0, 0, width - 1, height - 1 );
+		if ( PR_RenderState.modeSet ) {
+			// The back buffer follows the client area; textures and states stay valid.
+			PR_ReleaseTextures();
+			PR_ResetDevice( width, height );
+			PR_SetDefaultRenderStates();
+			PR_RestoreTextures();
+		}
+	}
+	if ( PR_CurrentCamera ) {
+		PR_CurrentCamera->aspect = static_cast<float>( width ) / static_cast<float>( height );
+	}
+}
+
+void PumpFrame() {
+	PollMouse();
+	if ( KeyboardDev ) {
+		unsigned char state[256];
+		const int result = KeyboardDeviceRead( KeyboardDev, state );
+		if ( result == INPUT_OK ) {
+			std::memcpy( KeyState, state, sizeof KeyState );
+		} else if ( result == INPUT_LOST ) {
+			// Keys held when the focus went were let go meanwhile: none stays down.
+			std::memset( KeyState, 0, sizeof KeyState );
+			KeyboardAcquired = 0;
+			if ( KeyboardDeviceAcquire( KeyboardDev ) == INPUT_OK ) {
+				KeyboardAcquired = 1;
+			}
+		}
+	}
+	// While a menu or move/size loop holds the window the game stands still here.
+	for ( ;; ) {
+		AppWindowPumpMessages();
+		if ( AppActive || !AppWindowExists( AppWindowHandle ) ) {
+			break;
+		}
+		AppWindowWaitMessage( kIdleWaitMs );
+	}
+}

@@ -1,0 +1,38 @@
+// GameEngine.h -- the one application object: starts and stops the engine layer, owns the
+// renderer, the keyboard, the model cache and the network session, and carries the running
+// flag on which every screen loops; and FrameTime, the length of the last frame.
+#pragma once
+
+class Render;
+class Keyboard;
+class ObjectManager;
+class NetworkMan;
+
+class GameEngine {
+public:
+	GameEngine();
+
+	void Start();
+	void Shutdown();
+	// One frame's input and time step.
+	void Poll();
+	// The same step, then the running flag.
+	bool Update();
+	void Quit();
+	void Resume();
+
+	// The two-player session: created and started, stopped and deleted.
+	void StartNetwork();
+	void StopNetwork();
+
+	bool running;
+	Render *render;
+	Keyboard *keyboard;
+	ObjectManager *objectManager;
+	NetworkMan *networkMan;
+};
+
+extern GameEngine gameEngine;
+
+// Ticks (1/60 s) between the two latest calls of GameEngine::Poll or GameEngine::Update.
+extern float FrameTime;
