@@ -1,5 +1,128 @@
-// EngineArchive.cpp -- archives (first cut: no archive support yet).
+// EngineArchive.cpp -- the open data archive, in place of the old engine's library files.
+//
+// Offers   PR_OpenLibrary / PR_CloseLibrary on ZIP files through libzip, one open at a time
+//          (opening another closes the first), and the archive side of EngineReadFile: entries
+//          found regardless of case, by the whole name or by its last component.
+// Does not write archives, or fall back to disk for a name the open archive lacks.
+// Needs    libzip. A missing or unreadable archive is fatal (PR_FatalError).
+#include "EngineCore.h"
+#include "EngineFiles.h"
 #include "EngineScene.h"
-int PR_OpenLibrary( const char * ) { return 1; }
-void PR_CloseLibrary() {}
-const char *PR_GetLibraryName() { return nullptr; }
+
+#include "Paths.h"
+
+#include <zip.h>
+
+#include <cctype>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+zip_t *archive = nullptr;
+std::string archiveName;
+std::unordered_map<std::string, zip_uint64_t> byName;      // lower-case whole name
+std::unordered_map<std::string, zip_uint64_t> byLastPart;  // lower-case last component
+
+// Lower case, '\' as '/', without a leading "./".
+std::string EntryKey( const char *name ) {
+	std::string key;
+	for ( const char *p = name; *p; p++ ) {
+		const char c = *p == '\\' ? '/' : *p;
+		key += static_cast<char>( std::tolower( static_cast<unsigned char>( c ) ) );
+	}
+	while ( key.compare( 0, 2, "./" ) == 0 ) {
+		key.erase( 0, 2 );
+	}
+	return key;
+}
+
+std::string LastPart( const std::string &key ) {
+	const size_t slash = key.rfind( '/' );
+	return slash == std::string::npos ? key : key.substr( slash + 1 );
+}
+
+}  // namespace
+
+int PR_OpenLibrary( const char *path ) {
+	PR_CloseLibrary();
+	const std::string diskPath = ResolveGamePath( path ? path : "" );
+	int error = 0;
+	zip_t *z = path ? zip_open( diskPath.c_str(), ZIP_RDONLY, &error ) : nullptr;
+	if ( !z ) {
+		const std::string text = std::string( "Unable to open the data archive " ) + ( path ? path : "(none)" ) + ".";
+		PR_FatalError( text.c_str(), "Trivorn" );
+	}
+	archive = z;
+	archiveName = path;
+	const zip_int64_t count = zip_get_num_entries( z, 0 );
+	for ( zip_int64_t i = 0; i < count; i++ ) {
+		const char *entry = zip_get_name( z, static_cast<zip_uint64_t>( i ), ZIP_FL_ENC_RAW );
+		if ( !entry || !*entry ) {
+			continue;
+		}
+		const std::string key = EntryKey( entry );
+		// the first of two entries that differ only in case wins
+		byName.emplace( key, static_cast<zip_uint64_t>( i ) );
+		byLastPart.emplace( LastPart( key ), static_cast<zip_uint64_t>( i ) );
+	}
+	PR_Log( "Opened archive %s (%lld entries)", path, static_cast<long long>( count ) );
+	return 1;
+}
+
+void PR_CloseLibrary() {
+	if ( archive ) {
+		zip_discard( archive );
+	}
+	archive = nullptr;
+	archiveName.clear();
+	byName.clear();
+	byLastPart.clear();
+}
+
+const char *PR_GetLibraryName() {
+	return archive ? archiveName.c_str() : nullptr;
+}
+
+bool EngineArchiveIsOpen() {
+	return archive != nullptr;
+}
+
+bool EngineArchiveRead( const char *name, std::vector<unsigned char> &out ) {
+	out.clear();
+	if ( !archive || !name ) {
+		return false;
+	}
+	const std::string key = EntryKey( name );
+	auto it = byName.find( key );
+	if ( it == byName.end() ) {
+		it = byLastPart.find( LastPart( key ) );
+		if ( it == byLastPart.end() ) {
+			return false;
+		}
+	}
+	zip_stat_t st;
+	zip_stat_init( &st );
+	if ( zip_stat_index( archive, it->second, 0, &st ) != 0 || !( st.valid & ZIP_STAT_SIZE ) ) {
+		return false;
+	}
+	zip_file_t *f = zip_fopen_index( archive, it->second, 0 );
+	if ( !f ) {
+		return false;
+	}
+	out.resize( static_cast<size_t>( st.size ) );
+	zip_int64_t got = 0;
+	while ( static_cast<zip_uint64_t>( got ) < st.size ) {
+		const zip_int64_t n = zip_fread( f, out.data() + got, st.size - static_cast<zip_uint64_t>( got ) );
+		if ( n <= 0 ) {
+			break;
+		}
+		got += n;
+	}
+	zip_fclose( f );
+	if ( static_cast<zip_uint64_t>( got ) != st.size ) {
+		out.clear();
+		return false;
+	}
+	return true;
+}

@@ -1,77 +1,498 @@
-// EngineDevice.cpp -- the engine's start-up, video mode, viewports and frames (first cut: bookkeeping only).
+// EngineDevice.cpp -- the engine's start-up, video mode, viewports and frames, in place of the old engine's Direct3D device.
+//
+// Offers   the calls of EngineCore.h from PR_SetWindow to PR_Flip, the windowed device reset and
+//          frame capture. The OpenGL context is made on the application's SDL window by the
+//          first PR_SetMode; when no application window was given at all (tests, benchmarks)
+//          the engine opens a window of its own of the mode's size. Full screen is SDL's desktop full
+//          screen; the game's back buffer keeps the configured size and is scaled to the screen.
+// Headless with no display, when OpenGL 3.3 cannot start, or when asked: every call keeps its
+//          bookkeeping and draws nothing.
+// Needs    SDL2, the SDL window behind an AppWindow (Platform/System), stb_image_write.
 #include "EngineCore.h"
+#include "EngineFrame_local.h"
+#include "EngineGl_local.h"
 #include "EngineScene.h"
 
-PR_RenderStateInfo PR_RenderState = {};
+#include "AppWindow_local.h"
+#include "MessageBox.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// The window service may be missing from a program (engine tests link without it).
+#pragma weak AppWindowSdl
 
 namespace {
-PR_DeviceSelectHookFn selectHook = nullptr;
-bool headlessAsked = false;
-unsigned int clearColour = 0xff000000u, foreground = 0xffffffffu, background = 0xff000000u;
-int textMode = 0;
+
+PR_RenderStateInfo DefaultRenderState() {
+	PR_RenderStateInfo s = {};
+	s.zBuffer = 1;
+	return s;
+}
+
 }  // namespace
 
-void PR_SetDeviceSelectHook( PR_DeviceSelectHookFn hook ) { selectHook = hook; }
-void PR_SetWindow( AppWindow * ) {}
-void PR_SetStartPath( const char * ) {}
-const char *PR_GetStartPath() { return ""; }
-int PR_Initialize( int ) {
-	int a = 0, b = 0, d = 0;
-	if ( selectHook ) selectHook( &a, &b, &d );
+PR_RenderStateInfo PR_RenderState = DefaultRenderState();
+
+namespace {
+
+const char kMemoryLog[] = "mem.log";
+
+PR_DeviceSelectHookFn selectHook = nullptr;
+AppWindow *appWindow = nullptr;
+SDL_Window *window = nullptr;   // the window drawn into
+bool ownWindow = false;         // made by the engine itself
+SDL_GLContext context = nullptr;
+bool videoStarted = false;
+bool headlessAsked = false;
+bool started = false;           // PR_Initialize ran since the last shutdown
+int vsync = 1;
+bool captureFrames = false;
+std::vector<unsigned char> lastFrame;
+int lastFrameWidth = 0, lastFrameHeight = 0;
+std::string startPath;
+int adapters[3] = { 0, 0, 0 };
+
+unsigned int clearColour = 0xff000000u;
+unsigned int foreground = 0xffffffffu;
+unsigned int background = 0xff000000u;
+int textMode = 0;
+
+bool HaveDisplay() {
+	const char *x = std::getenv( "DISPLAY" );
+	const char *wayland = std::getenv( "WAYLAND_DISPLAY" );
+	return ( x && *x ) || ( wayland && *wayland );
+}
+
+int ClampInt( int v, int lo, int hi ) {
+	return v < lo ? lo : ( v > hi ? hi : v );
+}
+
+void GoHeadless( const char *why ) {
+	if ( why ) {
+		std::fprintf( stderr, "engine: %s; running without drawing\n", why );
+		PR_Log( "Headless: %s", why );
+	}
+	PR_RenderState.headless = 1;
+}
+
+void SetGlAttributes() {
+	SDL_GL_SetAttribute( SDL_GL_CONTEXT_MAJOR_VERSION, 3 );
+	SDL_GL_SetAttribute( SDL_GL_CONTEXT_MINOR_VERSION, 3 );
+	SDL_GL_SetAttribute( SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE );
+	SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );
+	SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 24 );
+}
+
+// The SDL window to draw into: the application's, or one of our own. Null: none.
+SDL_Window *FindWindow( int width, int height ) {
+	if ( appWindow ) {
+		// an application window without an SDL window (a headless test window) means headless
+		return AppWindowSdl ? AppWindowSdl( appWindow ) : nullptr;
+	}
+	if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 ) {
+		return nullptr;
+	}
+	videoStarted = true;
+	SetGlAttributes();
+	SDL_Window *w = SDL_CreateWindow( "Trivorn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+	                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN );
+	ownWindow = w != nullptr;
+	return w;
+}
+
+void DropContext() {
+	EngineGlStop();
+	if ( context ) {
+		SDL_GL_DeleteContext( context );
+		context = nullptr;
+	}
+	if ( window ) {
+		if ( ownWindow ) {
+			SDL_DestroyWindow( window );
+		} else if ( SDL_GetWindowFlags( window ) & SDL_WINDOW_FULLSCREEN ) {
+			SDL_SetWindowFullscreen( window, 0 );
+		}
+	}
+	window = nullptr;
+	ownWindow = false;
+	if ( videoStarted ) {
+		SDL_QuitSubSystem( SDL_INIT_VIDEO );
+		videoStarted = false;
+	}
+}
+
+// Makes the context and the back buffer; false leaves everything released.
+bool StartDrawing( int width, int height ) {
+	window = FindWindow( width, height );
+	if ( !window ) {
+		return false;
+	}
+	if ( !PR_RenderState.windowed ) {
+		SDL_SetWindowFullscreen( window, SDL_WINDOW_FULLSCREEN_DESKTOP );
+	}
+	SetGlAttributes();
+	context = SDL_GL_CreateContext( window );
+	if ( !context ) {
+		std::fprintf( stderr, "engine: no OpenGL context: %s\n", SDL_GetError() );
+		DropContext();
+		return false;
+	}
+	SDL_GL_MakeCurrent( window, context );
+	SDL_GL_SetSwapInterval( vsync );
+	if ( !EngineGlStart( width, height ) ) {
+		DropContext();
+		return false;
+	}
+	EngineGlSetFiltering( PR_RenderState.options[PR_OPTION_TRILINEAR] != 0 );
+	return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shutdown
+
+void PR_SetDeviceSelectHook( PR_DeviceSelectHookFn hook ) {
+	selectHook = hook;
+}
+
+void PR_SetWindow( AppWindow *w ) {
+	appWindow = w;
+}
+
+void PR_SetStartPath( const char *programPath ) {
+	startPath.clear();
+	if ( !programPath ) {
+		return;
+	}
+	const std::string path = programPath;
+	const size_t slash = path.find_last_of( "/\\" );
+	startPath = slash == std::string::npos ? std::string( "./" ) : path.substr( 0, slash + 1 );
+}
+
+AppWindow *EngineAppWindow() {
+	return appWindow;
+}
+
+const char *PR_GetStartPath() {
+	return startPath.c_str();
+}
+
+int PR_Initialize( int polygonCapacity ) {
+	(void)polygonCapacity;  // the queue grows as needed
+	started = true;
+	if ( !HaveDisplay() ) {
+		PR_RenderState.headless = 1;
+	}
+	if ( selectHook ) {
+		selectHook( &adapters[0], &adapters[1], &adapters[2] );
+	}
+	PR_Log( "Engine started (adapters %d %d, device %d)", adapters[0], adapters[1], adapters[2] );
 	return 1;
 }
-int EnumDisplaymodes() { return 6; }
-void PR_InitVirtual() {}
-void PR_Shutdown() {}
-void PR_SetHeadless( bool headless ) { headlessAsked = headless; PR_RenderState.headless = 1; }
-bool PR_IsHeadless() { return true; }
-int PR_SetMode( int width, int height, int ) {
-	PR_RenderState.screenWidth = width;
-	PR_RenderState.screenHeight = height;
+
+int EnumDisplaymodes() {
+	// headless still answers a usable device so that the game runs its logic
+	return 6;
+}
+
+void PR_InitVirtual() {
+}
+
+void PR_Shutdown() {
+	DropContext();
+	EngineQueueClear();
+	lastFrame.clear();
+	lastFrameWidth = lastFrameHeight = 0;
+	if ( started ) {
+		PR_MemReport( kMemoryLog );
+		PR_Log( "Engine shut down" );
+	}
+	started = false;
+	const unsigned char windowed = PR_RenderState.windowed;
+	unsigned char options[4];
+	for ( int i = 0; i < 4; i++ ) {
+		options[i] = PR_RenderState.options[i];
+	}
+	PR_RenderState = DefaultRenderState();
+	// what the application wrote before start-up survives a restart of the engine
+	PR_RenderState.windowed = windowed;
+	for ( int i = 0; i < 4; i++ ) {
+		PR_RenderState.options[i] = options[i];
+	}
+	PR_RenderState.headless = headlessAsked ? 1 : 0;
+}
+
+void PR_SetHeadless( bool headless ) {
+	headlessAsked = headless;
+	if ( headless ) {
+		DropContext();
+		PR_RenderState.headless = 1;
+	} else if ( !context ) {
+		PR_RenderState.headless = 0;
+	}
+}
+
+bool PR_IsHeadless() {
+	return PR_RenderState.headless != 0 || headlessAsked;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Video mode and pages
+
+int PR_SetMode( int width, int height, int refresh ) {
+	(void)refresh;
+	if ( width <= 0 || height <= 0 ) {
+		return 0;
+	}
+	if ( headlessAsked || !HaveDisplay() ) {
+		PR_RenderState.headless = 1;
+	}
+	int w = width, h = height;
+	if ( !PR_RenderState.headless ) {
+		if ( !context && !StartDrawing( width, height ) ) {
+			GoHeadless( "OpenGL 3.3 could not start" );
+		} else if ( context ) {
+			// windowed: the back buffer is the client area
+			if ( PR_RenderState.windowed && !ownWindow ) {
+				SDL_GetWindowSize( window, &w, &h );
+				if ( w <= 0 || h <= 0 ) {
+					w = width;
+					h = height;
+				}
+			}
+			if ( !EngineGlResize( w, h ) ) {
+				return 0;
+			}
+		}
+	}
+	PR_RenderState.screenWidth = w;
+	PR_RenderState.screenHeight = h;
 	PR_RenderState.modeSet = 1;
+	PR_Log( "Mode %dx%d%s", w, h, PR_RenderState.headless ? " (headless)" : "" );
 	return 1;
 }
-void PR_SetActivePage( int page ) { PR_RenderState.activePage = page; }
-void PR_SetTnLMode( int on ) { PR_RenderState.hardwareTnL = on; }
-void PR_SetZBuffer( int on ) { PR_RenderState.zBuffer = on; }
+
+void PR_SetActivePage( int page ) {
+	PR_RenderState.activePage = page;
+}
+
+void PR_SetTnLMode( int on ) {
+	PR_RenderState.hardwareTnL = on ? 1 : 0;
+}
+
+void PR_SetZBuffer( int on ) {
+	PR_RenderState.zBuffer = on ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours and the 2D layer
+
 unsigned int PR_MakeColor( int r, int g, int b ) {
-	auto c = []( int v ) { return static_cast<unsigned int>( v < 0 ? 0 : v > 255 ? 255 : v ); };
-	return 0xff000000u | ( c( r ) << 16 ) | ( c( g ) << 8 ) | c( b );
+	const unsigned int cr = static_cast<unsigned int>( ClampInt( r, 0, 255 ) );
+	const unsigned int cg = static_cast<unsigned int>( ClampInt( g, 0, 255 ) );
+	const unsigned int cb = static_cast<unsigned int>( ClampInt( b, 0, 255 ) );
+	return 0xff000000u | cr << 16 | cg << 8 | cb;
 }
-void PR_SetForegroundColor( unsigned int c ) { foreground = c; }
-void PR_SetBackgroundColor( unsigned int c ) { background = c; }
-unsigned int PR_GetForegroundColor() { return foreground; }
-unsigned int PR_GetBackgroundColor() { return background; }
-void PR_SetTextMode( int mode ) { textMode = mode; }
-int PR_GetTextMode() { return textMode; }
+
+void PR_SetForegroundColor( unsigned int colour ) {
+	foreground = colour;
+}
+
+void PR_SetBackgroundColor( unsigned int colour ) {
+	background = colour;
+}
+
+unsigned int PR_GetForegroundColor() {
+	return foreground;
+}
+
+unsigned int PR_GetBackgroundColor() {
+	return background;
+}
+
+void PR_SetTextMode( int mode ) {
+	textMode = mode;
+}
+
+int PR_GetTextMode() {
+	return textMode;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Viewports and frames
+
 void PR_OpenViewport( PR_Viewport *vp, int x1, int y1, int x2, int y2, int extra ) {
-	if ( !vp ) return;
-	*vp = PR_Viewport{ x1, y1, x2, y2, x2 - x1 + 1, y2 - y1 + 1, extra };
+	if ( !vp ) {
+		return;
+	}
+	if ( x2 < x1 ) {
+		const int t = x1;
+		x1 = x2;
+		x2 = t;
+	}
+	if ( y2 < y1 ) {
+		const int t = y1;
+		y1 = y2;
+		y2 = t;
+	}
+	if ( PR_RenderState.screenWidth > 0 && PR_RenderState.screenHeight > 0 ) {
+		x1 = ClampInt( x1, 0, PR_RenderState.screenWidth - 1 );
+		x2 = ClampInt( x2, 0, PR_RenderState.screenWidth - 1 );
+		y1 = ClampInt( y1, 0, PR_RenderState.screenHeight - 1 );
+		y2 = ClampInt( y2, 0, PR_RenderState.screenHeight - 1 );
+	}
+	vp->x1 = x1;
+	vp->y1 = y1;
+	vp->x2 = x2;
+	vp->y2 = y2;
+	vp->width = x2 - x1 + 1;
+	vp->height = y2 - y1 + 1;
+	vp->extra = extra;
 }
-void PR_SetViewport( PR_Viewport *vp ) { if ( vp ) PR_RenderState.currentViewport = vp; }
+
+void PR_SetViewport( PR_Viewport *vp ) {
+	if ( vp ) {
+		PR_RenderState.currentViewport = vp;
+	}
+}
+
 void PR_ResizeViewport( PR_Viewport *vp, int x1, int y1, int x2, int y2 ) {
-	if ( !vp ) return;
-	int extra = vp->extra;
-	PR_OpenViewport( vp, x1, y1, x2, y2, extra );
+	if ( !vp ) {
+		return;
+	}
+	PR_OpenViewport( vp, x1, y1, x2, y2, vp->extra );
 	PR_SetViewport( vp );
 }
-void PR_SetClearColor( unsigned int c ) { clearColour = c; }
-unsigned int PR_GetClearColor() { return clearColour; }
-void PR_ClearViewport( PR_Viewport *, int ) {}
-void PR_BeginFrame() { PR_RenderState.frameOpen = 1; PR_ActiveLights.used = 0; }
-void PR_FlushPolygons() {}
-int PR_RenderFrame() { PR_RenderState.frameOpen = 0; return 1; }
-int PR_Flip( int ) { PR_RenderState.frameCount++; return 1; }
-void PR_SetVSync( int ) {}
-void PR_ReleaseTextures() {}
+
+void PR_SetClearColor( unsigned int colour ) {
+	clearColour = colour;
+}
+
+unsigned int PR_GetClearColor() {
+	return clearColour;
+}
+
+void PR_ClearViewport( PR_Viewport *vp, int flags ) {
+	if ( vp ) {
+		EngineGlClear( *vp, flags, clearColour );
+	}
+}
+
+void PR_BeginFrame() {
+	EngineQueueClear();
+	PR_ActiveLights.used = 0;
+	PR_RenderState.frameOpen = 1;
+}
+
+void PR_FlushPolygons() {
+	EngineQueueFlush();
+}
+
+int PR_RenderFrame() {
+	EngineQueueFlush();
+	PR_RenderState.frameOpen = 0;
+	return 1;
+}
+
+int PR_Flip( int flags ) {
+	(void)flags;
+	if ( EngineGlReady() && window ) {
+		if ( captureFrames ) {
+			EngineGlReadBackBuffer( lastFrame, lastFrameWidth, lastFrameHeight );
+		}
+		int dw = 0, dh = 0;
+		SDL_GL_GetDrawableSize( window, &dw, &dh );
+		EngineGlPresent( dw, dh );
+		SDL_GL_SwapWindow( window );
+	}
+	PR_RenderState.frameCount++;
+	return 1;
+}
+
+void PR_SetVSync( int on ) {
+	vsync = on ? 1 : 0;
+	if ( context ) {
+		SDL_GL_SetSwapInterval( vsync );
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device reset
+
+void PR_ReleaseTextures() {
+}
+
 int PR_ResetDevice( int width, int height ) {
-	if ( width <= 0 || height <= 0 ) return 0;
+	if ( width <= 0 || height <= 0 ) {
+		return 0;
+	}
+	if ( EngineGlReady() && !EngineGlResize( width, height ) ) {
+		return 0;
+	}
 	PR_RenderState.screenWidth = width;
 	PR_RenderState.screenHeight = height;
 	return 1;
 }
-void PR_SetDefaultRenderStates() {}
-void PR_RestoreTextures() {}
-int PR_SaveFrame( const char * ) { return 0; }
-void PR_SetFrameCapture( int ) {}
-unsigned int PR_ReadFramePixel( int, int ) { return 0; }
+
+void PR_SetDefaultRenderStates() {
+	EngineGlSetFiltering( PR_RenderState.options[PR_OPTION_TRILINEAR] != 0 );
+	PR_RenderState.zBuffer = 1;
+}
+
+void PR_RestoreTextures() {
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame capture
+
+namespace {
+
+bool CapturedFrame( const std::vector<unsigned char> *&pixels, int &width, int &height ) {
+	static std::vector<unsigned char> now;
+	if ( captureFrames && !lastFrame.empty() ) {
+		pixels = &lastFrame;
+		width = lastFrameWidth;
+		height = lastFrameHeight;
+		return true;
+	}
+	if ( !EngineGlReadBackBuffer( now, width, height ) ) {
+		return false;
+	}
+	pixels = &now;
+	return true;
+}
+
+}  // namespace
+
+int PR_SaveFrame( const char *pngPath ) {
+	const std::vector<unsigned char> *pixels = nullptr;
+	int w = 0, h = 0;
+	if ( !pngPath || !CapturedFrame( pixels, w, h ) || w <= 0 || h <= 0 ) {
+		return 0;
+	}
+	return stbi_write_png( pngPath, w, h, 4, pixels->data(), w * 4 ) ? 1 : 0;
+}
+
+void PR_SetFrameCapture( int on ) {
+	captureFrames = on != 0;
+	if ( !captureFrames ) {
+		lastFrame.clear();
+	}
+}
+
+unsigned int PR_ReadFramePixel( int x, int y ) {
+	const std::vector<unsigned char> *pixels = nullptr;
+	int w = 0, h = 0;
+	if ( !CapturedFrame( pixels, w, h ) || x < 0 || y < 0 || x >= w || y >= h ) {
+		return 0;
+	}
+	const unsigned char *p = &( *pixels )[( static_cast<size_t>( y ) * w + x ) * 4];
+	return 0xff000000u | static_cast<unsigned int>( p[0] ) << 16 | static_cast<unsigned int>( p[1] ) << 8 | p[2];
+}

@@ -1,4 +1,4 @@
-// EngineFiles.cpp -- engine file reads (disk; the open archive comes with the archive service).
+// EngineFiles.cpp -- engine file reads: from the open archive, or from disk when none is open.
 #include "EngineFiles.h"
 
 #include "Paths.h"
@@ -9,6 +9,9 @@ bool EngineReadFile( const char *name, std::vector<unsigned char> &out ) {
 	out.clear();
 	if ( !name ) {
 		return false;
+	}
+	if ( EngineArchiveIsOpen() ) {
+		return EngineArchiveRead( name, out );
 	}
 	const std::string path = ResolveGamePath( name );
 	FILE *f = std::fopen( path.c_str(), "rb" );
@@ -22,5 +25,8 @@ bool EngineReadFile( const char *name, std::vector<unsigned char> &out ) {
 	}
 	const bool ok = !std::ferror( f );
 	std::fclose( f );
+	if ( !ok ) {
+		out.clear();
+	}
 	return ok;
 }

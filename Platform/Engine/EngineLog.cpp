@@ -1,10 +1,16 @@
 // EngineLog.cpp -- the engine's log and fatal error, in place of the old engine's log file and error box.
 //
 // Offers   PR_Log (time-stamped lines in pr.log while logging is on; off by default),
-//          PR_FatalError (shutdown, a message box, exit code 1) and the hook through which
-//          Platform/System shows that box.
+//          PR_FatalError (shutdown, the message box of Platform/System owned by the window,
+//          exit code 1) and a hook that may show the box instead.
 // Needs    the working folder to be writable for pr.log.
 #include "EngineCore.h"
+#include "EngineFrame_local.h"
+
+// Platform/System's message box (MessageBox.h); a program without it writes stderr only.
+struct AppWindow;
+void ShowMessageBox( const char *text, const char *caption, AppWindow *owner );
+#pragma weak ShowMessageBox
 
 #include <cstdarg>
 #include <cstdio>
@@ -54,10 +60,15 @@ void PR_FatalError( const char *text, const char *caption ) {
 	const char *shownCaption = caption ? caption : "";
 	PR_Log( "Fatal error: %s (%s)", shownText, shownCaption );
 	PR_Shutdown();
-	std::fprintf( stderr, "%s: %s\n", shownCaption, shownText );
-	std::fflush( stderr );
 	if ( messageBox ) {
+		std::fprintf( stderr, "%s: %s\n", shownCaption, shownText );
+		std::fflush( stderr );
 		messageBox( shownText, shownCaption );
+	} else if ( ShowMessageBox ) {
+		ShowMessageBox( shownText, shownCaption, EngineAppWindow() );  // also writes stderr
+	} else {
+		std::fprintf( stderr, "%s: %s\n", shownCaption, shownText );
+		std::fflush( stderr );
 	}
 	std::exit( 1 );
 }

@@ -171,7 +171,8 @@ void PR_ScaleEntity( PR_Entity *entity, float sx, float sy, float sz );
 // Rebuilds the world matrix from scale, rotation and position.
 void PR_TransformEntity( PR_Entity *entity );
 // Queues the entity for drawing with the current camera, viewport and depth-test setting
-// (see the draw queue above). Nothing outside a frame.
+// (see the draw queue above). One item per triangle group of the object; PR_BeginFrame empties
+// the queue.
 void PR_RenderEntity( PR_Entity *entity );
 
 // The engine's work point for PR_TransformPoint.
@@ -270,7 +271,8 @@ extern PR_LightList PR_ActiveLights;
 // The draw queue as records (tests)
 
 struct PR_DrawItem {
-	const PR_Object *object;
+	const PR_Object *object;   // null for a tinted screen quad of the engine's text
+	int group;                 // the object's triangle group this item draws
 	PR_Matrix world;
 	int material;
 	PR_Material materialCopy;  // the material as it was at queue time (colour, alpha, texture)
@@ -282,7 +284,8 @@ struct PR_DrawItem {
 	PR_Camera camera;      // a copy; an item with no camera has hasCamera 0
 	int hasCamera;
 	PR_Viewport viewport;
-	float depth;           // distance from the camera, for the back-to-front order
+	float depth;           // distance from the camera to the item's far side (back-to-front order)
+	int alphaTest;         // 1: texels of alpha near 0 are not drawn (glyphs)
 };
 
 // Items queued and not yet drawn in this frame; the item i or null.

@@ -1,14 +1,221 @@
-// EngineTexture.cpp -- textures (first cut: no loading yet).
-#include "EngineScene.h"
-void PR_InitTextures( int ) {}
-void PR_ShutdownTextures() {}
-int PR_LoadTexture( const char * ) { return -1; }
-void PR_FreeTexture( int ) {}
-void PR_SetTextureFormat( int ) {}
-void PR_SetTextureStage( int ) {}
-int PR_GetTextureWidth( int ) { return 0; }
-int PR_GetTextureHeight( int ) { return 0; }
-int PR_GetTextureUsers( int ) { return 0; }
-unsigned int PR_GetTexturePixel( int, int, int ) { return 0; }
+// EngineTexture.cpp -- the texture table, in place of the old engine's textures.
+//
+// Offers   PR_InitTextures, PR_LoadTexture (decoded by content: DDS by our reader, everything
+//          else through SDL2_image, TGA tried last as it has no signature), one index per file
+//          name regardless of case with a count of its users, PR_FreeTexture, the format and
+//          stage settings (kept only), sizes and texels for tests, and textures from pixels.
+// Does not keep more than the top mip level of a file; mip levels are made at upload.
+// Needs    SDL2_image; the OpenGL side (upload, delete) is in EngineRender.cpp.
+#include "EngineCore.h"
+#include "EngineFiles.h"
+#include "EngineGl_local.h"
 #include "EngineScene_local.h"
-int EngineCreateTextureRGBA( const char *, int, int, const unsigned char * ) { return -1; }
+#include "EngineTexture_local.h"
+
+#include "Paths.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<EngineTexture> table;
+int textureFormat = 0;
+int textureStage = 0;
+const int kMaxImageSide = 16384;
+
+void Release( EngineTexture &t ) {
+	if ( t.glName ) {
+		EngineGlDeleteTexture( t.glName );
+	}
+	t = EngineTexture{};
+}
+
+int FindByName( const char *name ) {
+	for ( size_t i = 0; i < table.size(); i++ ) {
+		if ( table[i].users > 0 && CaseInsensitiveEqual( table[i].name.c_str(), name ) ) {
+			return static_cast<int>( i );
+		}
+	}
+	return -1;
+}
+
+int FreeSlot() {
+	for ( size_t i = 0; i < table.size(); i++ ) {
+		if ( table[i].users == 0 ) {
+			return static_cast<int>( i );
+		}
+	}
+	return -1;
+}
+
+bool FromSurface( SDL_Surface *surface, int &width, int &height, std::vector<unsigned char> &rgba ) {
+	if ( !surface ) {
+		return false;
+	}
+	SDL_Surface *converted = SDL_ConvertSurfaceFormat( surface, SDL_PIXELFORMAT_ABGR8888, 0 );  // bytes R G B A
+	SDL_FreeSurface( surface );
+	if ( !converted ) {
+		return false;
+	}
+	bool ok = converted->w > 0 && converted->h > 0 && converted->w <= kMaxImageSide && converted->h <= kMaxImageSide;
+	if ( ok ) {
+		width = converted->w;
+		height = converted->h;
+		rgba.resize( static_cast<size_t>( width ) * height * 4 );
+		SDL_LockSurface( converted );
+		for ( int y = 0; y < height; y++ ) {
+			const unsigned char *row = static_cast<const unsigned char *>( converted->pixels ) + static_cast<size_t>( y ) * converted->pitch;
+			std::copy( row, row + width * 4, rgba.begin() + static_cast<size_t>( y ) * width * 4 );
+		}
+		SDL_UnlockSurface( converted );
+	}
+	SDL_FreeSurface( converted );
+	return ok;
+}
+
+}  // namespace
+
+bool EngineDecodeImage( const unsigned char *data, size_t size, int &width, int &height, std::vector<unsigned char> &rgba ) {
+	if ( !data || size == 0 ) {
+		return false;
+	}
+	if ( EngineDecodeDds( data, size, width, height, rgba ) ) {
+		return true;
+	}
+	if ( size >= 4 && data[0] == 'D' && data[1] == 'D' && data[2] == 'S' && data[3] == ' ' ) {
+		return false;  // a DDS we cannot read is not worth guessing at as another format
+	}
+	SDL_RWops *rw = SDL_RWFromConstMem( data, static_cast<int>( size ) );
+	if ( rw && FromSurface( IMG_Load_RW( rw, 0 ), width, height, rgba ) ) {
+		SDL_RWclose( rw );
+		return true;
+	}
+	if ( rw ) {
+		SDL_RWseek( rw, 0, RW_SEEK_SET );
+		const bool ok = FromSurface( IMG_LoadTyped_RW( rw, 0, "TGA" ), width, height, rgba );
+		SDL_RWclose( rw );
+		return ok;
+	}
+	return false;
+}
+
+EngineTexture *EngineGetTexture( int index ) {
+	if ( index < 0 || static_cast<size_t>( index ) >= table.size() || table[index].users == 0 ) {
+		return nullptr;
+	}
+	return &table[index];
+}
+
+void EngineForgetTextureUploads() {
+	for ( EngineTexture &t : table ) {
+		t.glName = 0;
+	}
+}
+
+void PR_InitTextures( int capacity ) {
+	PR_ShutdownTextures();
+	table.resize( capacity > 0 ? static_cast<size_t>( capacity ) : 0 );
+}
+
+void PR_ShutdownTextures() {
+	for ( EngineTexture &t : table ) {
+		Release( t );
+	}
+	table.clear();
+	table.shrink_to_fit();
+}
+
+int PR_LoadTexture( const char *file ) {
+	if ( !file || !*file ) {
+		return -1;
+	}
+	const int existing = FindByName( file );
+	if ( existing >= 0 ) {
+		table[existing].users++;
+		return existing;
+	}
+	const int slot = FreeSlot();
+	if ( slot < 0 ) {
+		PR_Log( "Texture table full loading %s", file );
+		return -1;
+	}
+	std::vector<unsigned char> bytes;
+	EngineTexture t;
+	if ( !EngineReadFile( file, bytes ) || !EngineDecodeImage( bytes.data(), bytes.size(), t.width, t.height, t.rgba ) ) {
+		PR_Log( "Unable to load texture %s", file );
+		return -1;
+	}
+	t.name = file;
+	t.users = 1;
+	table[slot] = std::move( t );
+	return slot;
+}
+
+int EngineCreateTextureRGBA( const char *name, int width, int height, const unsigned char *rgba ) {
+	if ( !name || !*name || !rgba || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ) {
+		return -1;
+	}
+	const int existing = FindByName( name );
+	if ( existing >= 0 ) {
+		table[existing].users++;
+		return existing;
+	}
+	const int slot = FreeSlot();
+	if ( slot < 0 ) {
+		return -1;
+	}
+	EngineTexture t;
+	t.name = name;
+	t.width = width;
+	t.height = height;
+	t.users = 1;
+	t.rgba.assign( rgba, rgba + static_cast<size_t>( width ) * height * 4 );
+	table[slot] = std::move( t );
+	return slot;
+}
+
+void PR_FreeTexture( int texture ) {
+	EngineTexture *t = EngineGetTexture( texture );
+	if ( !t ) {
+		return;
+	}
+	if ( --t->users <= 0 ) {
+		Release( *t );
+	}
+}
+
+void PR_SetTextureFormat( int format ) {
+	textureFormat = format;
+}
+
+void PR_SetTextureStage( int stage ) {
+	textureStage = stage;
+}
+
+int PR_GetTextureWidth( int texture ) {
+	const EngineTexture *t = EngineGetTexture( texture );
+	return t ? t->width : 0;
+}
+
+int PR_GetTextureHeight( int texture ) {
+	const EngineTexture *t = EngineGetTexture( texture );
+	return t ? t->height : 0;
+}
+
+int PR_GetTextureUsers( int texture ) {
+	const EngineTexture *t = EngineGetTexture( texture );
+	return t ? t->users : 0;
+}
+
+unsigned int PR_GetTexturePixel( int texture, int x, int y ) {
+	const EngineTexture *t = EngineGetTexture( texture );
+	if ( !t || x < 0 || y < 0 || x >= t->width || y >= t->height ) {
+		return 0;
+	}
+	const unsigned char *p = &t->rgba[( static_cast<size_t>( y ) * t->width + x ) * 4];
+	return static_cast<unsigned int>( p[3] ) << 24 | static_cast<unsigned int>( p[0] ) << 16 |
+	       static_cast<unsigned int>( p[1] ) << 8 | p[2];
+}

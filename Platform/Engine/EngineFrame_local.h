@@ -1,0 +1,12 @@
+// EngineFrame_local.h -- for Platform/Engine only: how the frame calls reach the draw queue.
+#pragma once
+
+// Empties the queue (PR_BeginFrame).
+void EngineQueueClear();
+// Draws what is queued, opaque items first then translucent ones back to front, and empties
+// the queue (PR_FlushPolygons, PR_RenderFrame).
+void EngineQueueFlush();
+
+struct AppWindow;
+// The window given to PR_SetWindow (owner of the fatal error's box), or null.
+AppWindow *EngineAppWindow();

@@ -1,0 +1,31 @@
+// EngineGl_local.h -- for Platform/Engine only: the OpenGL side of the engine (EngineRender.cpp).
+//
+// Every call is safe without a context (headless): it then does nothing and answers false.
+#pragma once
+
+#include "EngineScene.h"
+
+#include <vector>
+
+struct PR_ObjectData;
+
+// A context is current and the renderer's programs and back buffer exist.
+bool EngineGlReady();
+// Builds the programs and a back buffer of width x height (call with the context current).
+bool EngineGlStart( int width, int height );
+// Frees everything of OpenGL (call before the context goes); textures and objects keep
+// their pixels and vertices and upload again with the next context.
+void EngineGlStop();
+// A new back-buffer size; its contents are lost.
+bool EngineGlResize( int width, int height );
+void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour );
+// Draws items in the order given.
+void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_LightList &lights );
+// Copies the back buffer to the window's drawable of that size (then the caller swaps).
+void EngineGlPresent( int drawableWidth, int drawableHeight );
+// The back buffer's pixels, RGBA8 rows top to bottom.
+bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height );
+void EngineGlSetFiltering( bool trilinear );
+
+void EngineGlDeleteTexture( unsigned int name );
+void EngineGlDeleteObject( PR_ObjectData *data );

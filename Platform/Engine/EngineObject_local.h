@@ -1,0 +1,29 @@
+// EngineObject_local.h -- for Platform/Engine only: the geometry behind a PR_Object.
+#pragma once
+
+#include "EngineScene.h"
+
+#include <vector>
+
+struct EngineVertex {
+	float position[3];
+	float normal[3];
+	float uv[2];  // image coordinates: v = 0 is the top row
+};
+
+// Triangles first .. first + count - 1 (vertex indices, three per triangle) with one material.
+struct EngineGroup {
+	int material;
+	int first;
+	int count;
+};
+
+struct PR_ObjectData {
+	std::vector<EngineVertex> vertices;  // three per triangle, in group order
+	std::vector<EngineGroup> groups;
+	unsigned int vertexArray = 0;        // OpenGL names, 0 until first drawn
+	unsigned int vertexBuffer = 0;
+	bool quad = false;
+	float halfWidth = 0.0f;              // a quad's half sizes along x and z
+	float halfDepth = 0.0f;
+};

@@ -1,0 +1,558 @@
+// EngineRender.cpp -- the engine's drawing on OpenGL 3.3 core, in place of the old engine's Direct3D pipeline.
+//
+// Offers   the back buffer (an off-screen colour + depth target of the game's size, copied to
+//          the window at each flip, so full screen and windowed draw alike and a frame can be
+//          read back after it was presented), clears, and the drawing of queued items with
+//          the five rendering methods:
+//            8  opaque textured, lit
+//            10 texture alpha tested and blended, lit, writes depth
+//            38 texture x material alpha, lit, blended, no depth write
+//            40 texture x material colour and alpha, lit, blended, no depth write
+//            69 additive, weighted by texture x material alpha, unlit, no depth write
+//          Lighting is per vertex: a small ambient term plus up to 10 active lights
+//          (directional: from its position toward the origin; point: 1 / (c + l d + q d^2) up
+//          to its range). Screen quads are unlit. Every face is drawn (no culling).
+// Needs    OpenGL 3.3 core through libepoxy, a current context (EngineDevice.cpp).
+#include "EngineGl_local.h"
+
+#include "EngineCore.h"
+#include "EngineMath_local.h"
+#include "EngineObject_local.h"
+#include "EngineTexture_local.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <unordered_set>
+
+namespace {
+
+const float kAmbient = 0.25f;
+const float kAlphaTestLimit = 0.02f;
+
+const char kVertexShader[] = R"(#version 330 core
+layout( location = 0 ) in vec3 aPosition;
+layout( location = 1 ) in vec3 aNormal;
+layout( location = 2 ) in vec2 aUV;
+uniform mat4 uMVP;
+uniform mat4 uWorld;
+uniform vec4 uUVRect;
+uniform int uLit;
+uniform float uAmbient;
+uniform int uLightCount;
+uniform int uLightType[10];
+uniform vec3 uLightPosition[10];
+uniform vec3 uLightColour[10];
+uniform float uLightRange[10];
+uniform vec3 uLightAttenuation[10];
+out vec2 vUV;
+out vec3 vLight;
+void main() {
+	gl_Position = uMVP * vec4( aPosition, 1.0 );
+	vUV = uUVRect.xy + aUV * ( uUVRect.zw - uUVRect.xy );
+	vec3 light = vec3( 1.0 );
+	if ( uLit != 0 ) {
+		vec3 worldPos = ( uWorld * vec4( aPosition, 1.0 ) ).xyz;
+		vec3 n = mat3( uWorld ) * aNormal;
+		float len = length( n );
+		n = len > 0.0 ? n / len : vec3( 0.0 );
+		light = vec3( uAmbient );
+		for ( int i = 0; i < uLightCount; i++ ) {
+			if ( uLightType[i] == 0 ) {
+				float lenL = length( uLightPosition[i] );
+				vec3 toLight = lenL > 0.0 ? uLightPosition[i] / lenL : vec3( 0.0, 1.0, 0.0 );
+				light += uLightColour[i] * max( dot( n, toLight ), 0.0 );
+			} else {
+				vec3 toLight = uLightPosition[i] - worldPos;
+				float d = length( toLight );
+				if ( d < uLightRange[i] ) {
+					vec3 a = uLightAttenuation[i];
+					float fall = a.x + a.y * d + a.z * d * d;
+					float lit = d > 0.0 ? max( dot( n, toLight / d ), 0.0 ) : 1.0;
+					light += uLightColour[i] * lit / max( fall, 0.0001 );
+				}
+			}
+		}
+	}
+	vLight = light;
+}
+)";
+
+const char kFragmentShader[] = R"(#version 330 core
+in vec2 vUV;
+in vec3 vLight;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform vec4 uColour;
+uniform int uMethod;
+uniform int uAlphaTest;
+uniform float uAlphaTestLimit;
+out vec4 fragColour;
+void main() {
+	vec4 t = uHasTexture != 0 ? texture( uTexture, vUV ) : vec4( 1.0 );
+	vec3 rgb = t.rgb * uColour.rgb;
+	float a;
+	if ( uMethod == 69 ) {
+		a = t.a * uColour.a;
+		if ( uAlphaTest != 0 && a < uAlphaTestLimit ) {
+			discard;
+		}
+		fragColour = vec4( rgb * a, a );
+		return;
+	}
+	rgb *= vLight;
+	if ( uMethod == 10 ) {
+		a = t.a;
+	} else if ( uMethod == 38 || uMethod == 40 ) {
+		a = t.a * uColour.a;
+	} else {
+		a = 1.0;
+	}
+	if ( ( uMethod == 10 || uAlphaTest != 0 ) && a < uAlphaTestLimit ) {
+		discard;
+	}
+	fragColour = vec4( rgb, a );
+}
+)";
+
+struct Uniforms {
+	GLint mvp, world, uvRect, lit, ambient, lightCount, lightType, lightPosition, lightColour, lightRange,
+	    lightAttenuation, texture, hasTexture, colour, method, alphaTest, alphaTestLimit;
+};
+
+bool ready = false;
+GLuint program = 0;
+Uniforms u = {};
+GLuint frameBuffer = 0, colourBuffer = 0, depthBuffer = 0;
+int backWidth = 0, backHeight = 0;
+GLuint textQuadArray = 0, textQuadBuffer = 0;  // the unit quad of screen quads without an object
+bool trilinearFiltering = false;
+std::unordered_set<PR_ObjectData *> uploadedObjects;
+
+GLuint Compile( GLenum kind, const char *source ) {
+	GLuint shader = glCreateShader( kind );
+	glShaderSource( shader, 1, &source, nullptr );
+	glCompileShader( shader );
+	GLint ok = 0;
+	glGetShaderiv( shader, GL_COMPILE_STATUS, &ok );
+	if ( !ok ) {
+		char log[2048] = {};
+		glGetShaderInfoLog( shader, sizeof( log ) - 1, nullptr, log );
+		PR_Log( "Shader compile failed: %s", log );
+		std::fprintf( stderr, "engine: shader compile failed: %s\n", log );
+		glDeleteShader( shader );
+		return 0;
+	}
+	return shader;
+}
+
+bool BuildProgram() {
+	const GLuint vs = Compile( GL_VERTEX_SHADER, kVertexShader );
+	const GLuint fs = Compile( GL_FRAGMENT_SHADER, kFragmentShader );
+	if ( !vs || !fs ) {
+		return false;
+	}
+	program = glCreateProgram();
+	glAttachShader( program, vs );
+	glAttachShader( program, fs );
+	glLinkProgram( program );
+	glDeleteShader( vs );
+	glDeleteShader( fs );
+	GLint ok = 0;
+	glGetProgramiv( program, GL_LINK_STATUS, &ok );
+	if ( !ok ) {
+		char log[2048] = {};
+		glGetProgramInfoLog( program, sizeof( log ) - 1, nullptr, log );
+		std::fprintf( stderr, "engine: shader link failed: %s\n", log );
+		glDeleteProgram( program );
+		program = 0;
+		return false;
+	}
+	u.mvp = glGetUniformLocation( program, "uMVP" );
+	u.world = glGetUniformLocation( program, "uWorld" );
+	u.uvRect = glGetUniformLocation( program, "uUVRect" );
+	u.lit = glGetUniformLocation( program, "uLit" );
+	u.ambient = glGetUniformLocation( program, "uAmbient" );
+	u.lightCount = glGetUniformLocation( program, "uLightCount" );
+	u.lightType = glGetUniformLocation( program, "uLightType" );
+	u.lightPosition = glGetUniformLocation( program, "uLightPosition" );
+	u.lightColour = glGetUniformLocation( program, "uLightColour" );
+	u.lightRange = glGetUniformLocation( program, "uLightRange" );
+	u.lightAttenuation = glGetUniformLocation( program, "uLightAttenuation" );
+	u.texture = glGetUniformLocation( program, "uTexture" );
+	u.hasTexture = glGetUniformLocation( program, "uHasTexture" );
+	u.colour = glGetUniformLocation( program, "uColour" );
+	u.method = glGetUniformLocation( program, "uMethod" );
+	u.alphaTest = glGetUniformLocation( program, "uAlphaTest" );
+	u.alphaTestLimit = glGetUniformLocation( program, "uAlphaTestLimit" );
+	return true;
+}
+
+void SetAttributes() {
+	glEnableVertexAttribArray( 0 );
+	glEnableVertexAttribArray( 1 );
+	glEnableVertexAttribArray( 2 );
+	glVertexAttribPointer( 0, 3, GL_FLOAT, GL_FALSE, sizeof( EngineVertex ), reinterpret_cast<void *>( offsetof( EngineVertex, position ) ) );
+	glVertexAttribPointer( 1, 3, GL_FLOAT, GL_FALSE, sizeof( EngineVertex ), reinterpret_cast<void *>( offsetof( EngineVertex, normal ) ) );
+	glVertexAttribPointer( 2, 2, GL_FLOAT, GL_FALSE, sizeof( EngineVertex ), reinterpret_cast<void *>( offsetof( EngineVertex, uv ) ) );
+}
+
+void Upload( const std::vector<EngineVertex> &vertices, GLuint &array, GLuint &buffer ) {
+	glGenVertexArrays( 1, &array );
+	glGenBuffers( 1, &buffer );
+	glBindVertexArray( array );
+	glBindBuffer( GL_ARRAY_BUFFER, buffer );
+	glBufferData( GL_ARRAY_BUFFER, static_cast<GLsizeiptr>( vertices.size() * sizeof( EngineVertex ) ), vertices.data(), GL_STATIC_DRAW );
+	SetAttributes();
+}
+
+// The unit screen quad: x and z from -1 to 1, image top at +z, like a quad object of a 1x1 texture.
+void BuildTextQuad() {
+	const EngineVertex corner[4] = {
+		{ { -1.0f, 0.0f, 1.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 0.0f } },
+		{ { 1.0f, 0.0f, 1.0f }, { 0.0f, 1.0f, 0.0f }, { 1.0f, 0.0f } },
+		{ { 1.0f, 0.0f, -1.0f }, { 0.0f, 1.0f, 0.0f }, { 1.0f, 1.0f } },
+		{ { -1.0f, 0.0f, -1.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 1.0f } },
+	};
+	std::vector<EngineVertex> v;
+	for ( int i : { 0, 1, 2, 0, 2, 3 } ) {
+		v.push_back( corner[i] );
+	}
+	Upload( v, textQuadArray, textQuadBuffer );
+}
+
+bool MakeBackBuffer( int width, int height ) {
+	if ( frameBuffer ) {
+		glDeleteFramebuffers( 1, &frameBuffer );
+		glDeleteRenderbuffers( 1, &colourBuffer );
+		glDeleteRenderbuffers( 1, &depthBuffer );
+		frameBuffer = colourBuffer = depthBuffer = 0;
+	}
+	glGenFramebuffers( 1, &frameBuffer );
+	glGenRenderbuffers( 1, &colourBuffer );
+	glGenRenderbuffers( 1, &depthBuffer );
+	glBindRenderbuffer( GL_RENDERBUFFER, colourBuffer );
+	glRenderbufferStorage( GL_RENDERBUFFER, GL_RGBA8, width, height );
+	glBindRenderbuffer( GL_RENDERBUFFER, depthBuffer );
+	glRenderbufferStorage( GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height );
+	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	glFramebufferRenderbuffer( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer );
+	glFramebufferRenderbuffer( GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer );
+	if ( glCheckFramebufferStatus( GL_FRAMEBUFFER ) != GL_FRAMEBUFFER_COMPLETE ) {
+		std::fprintf( stderr, "engine: back buffer %dx%d incomplete\n", width, height );
+		return false;
+	}
+	backWidth = width;
+	backHeight = height;
+	glViewport( 0, 0, width, height );
+	glClearColor( 0.0f, 0.0f, 0.0f, 1.0f );
+	glClearDepth( 1.0 );
+	glDisable( GL_SCISSOR_TEST );
+	glClear( GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT );
+	return true;
+}
+
+void ApplyFilter( bool trilinear ) {
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST );
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
+}
+
+// The texture's OpenGL name, uploaded on first use; 0 for none.
+GLuint TextureName( int index ) {
+	EngineTexture *t = EngineGetTexture( index );
+	if ( !t || t->rgba.empty() ) {
+		return 0;
+	}
+	if ( !t->glName ) {
+		glGenTextures( 1, &t->glName );
+		glBindTexture( GL_TEXTURE_2D, t->glName );
+		glPixelStorei( GL_UNPACK_ALIGNMENT, 1 );
+		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data() );
+		glGenerateMipmap( GL_TEXTURE_2D );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
+		ApplyFilter( trilinearFiltering );
+		t->trilinear = trilinearFiltering;
+	} else {
+		glBindTexture( GL_TEXTURE_2D, t->glName );
+		if ( t->trilinear != trilinearFiltering ) {
+			ApplyFilter( trilinearFiltering );
+			t->trilinear = trilinearFiltering;
+		}
+	}
+	return t->glName;
+}
+
+void Projection( const PR_Camera &c, PR_Matrix p ) {
+	std::memset( p, 0, sizeof( PR_Matrix ) );
+	const float n = c.nearDistance > 0.0f ? c.nearDistance : 1.0f;
+	const float f = c.farDistance > n ? c.farDistance : n + 1.0f;
+	const float fov = c.fieldOfView > 0.0f && c.fieldOfView < 180.0f ? c.fieldOfView : 50.0f;
+	const float cot = 1.0f / std::tan( fov * 0.5f * engine::kDegToRad );
+	const float aspect = c.aspect > 0.0f ? c.aspect : 1.0f;
+	p[0][0] = cot / aspect;
+	p[1][1] = cot;
+	p[2][2] = ( f + n ) / ( f - n );
+	p[2][3] = 1.0f;
+	p[3][2] = -2.0f * f * n / ( f - n );
+}
+
+bool Translucent( int method ) {
+	return method == T_XTEXTURED || method == T_TRANSLUCENT_TEXTURED || method == T_XTRANSLUCENT_TEXTURED || method == T_LIGHTMAP_ADD;
+}
+
+void SetLights( const PR_LightList &lights ) {
+	int types[PR_MAX_ACTIVE_LIGHTS] = {};
+	float pos[PR_MAX_ACTIVE_LIGHTS * 3] = {}, col[PR_MAX_ACTIVE_LIGHTS * 3] = {}, att[PR_MAX_ACTIVE_LIGHTS * 3] = {};
+	float range[PR_MAX_ACTIVE_LIGHTS] = {};
+	int count = 0;
+	const int used = lights.lights ? ( lights.used < lights.capacity ? lights.used : lights.capacity ) : 0;
+	for ( int i = 0; i < used && count < PR_MAX_ACTIVE_LIGHTS; i++ ) {
+		const PR_Light &l = lights.lights[i];
+		if ( !l.on ) {
+			continue;
+		}
+		types[count] = l.type;
+		pos[count * 3 + 0] = l.position.x;
+		pos[count * 3 + 1] = l.position.y;
+		pos[count * 3 + 2] = l.position.z;
+		col[count * 3 + 0] = l.r * l.intensity;
+		col[count * 3 + 1] = l.g * l.intensity;
+		col[count * 3 + 2] = l.b * l.intensity;
+		att[count * 3 + 0] = l.attenuation[0];
+		att[count * 3 + 1] = l.attenuation[1];
+		att[count * 3 + 2] = l.attenuation[2];
+		range[count] = l.range;
+		count++;
+	}
+	glUniform1i( u.lightCount, count );
+	glUniform1iv( u.lightType, PR_MAX_ACTIVE_LIGHTS, types );
+	glUniform3fv( u.lightPosition, PR_MAX_ACTIVE_LIGHTS, pos );
+	glUniform3fv( u.lightColour, PR_MAX_ACTIVE_LIGHTS, col );
+	glUniform1fv( u.lightRange, PR_MAX_ACTIVE_LIGHTS, range );
+	glUniform3fv( u.lightAttenuation, PR_MAX_ACTIVE_LIGHTS, att );
+}
+
+void SetViewport( const PR_Viewport &vp ) {
+	const int glY = backHeight - 1 - vp.y2;
+	glViewport( vp.x1, glY, vp.width, vp.height );
+	glScissor( vp.x1, glY, vp.width, vp.height );
+}
+
+}  // namespace
+
+bool EngineGlReady() {
+	return ready;
+}
+
+bool EngineGlStart( int width, int height ) {
+	EngineGlStop();
+	if ( epoxy_gl_version() < 33 ) {
+		std::fprintf( stderr, "engine: OpenGL 3.3 is needed, found %d.%d\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10 );
+		return false;
+	}
+	if ( !BuildProgram() ) {
+		return false;
+	}
+	if ( !MakeBackBuffer( width, height ) ) {
+		glDeleteProgram( program );
+		program = 0;
+		return false;
+	}
+	BuildTextQuad();
+	glUseProgram( program );
+	glUniform1i( u.texture, 0 );
+	glUniform1f( u.ambient, kAmbient );
+	glUniform1f( u.alphaTestLimit, kAlphaTestLimit );
+	glEnable( GL_SCISSOR_TEST );
+	glDisable( GL_CULL_FACE );
+	glDepthFunc( GL_LEQUAL );
+	ready = true;
+	return true;
+}
+
+void EngineGlStop() {
+	if ( !ready ) {
+		return;
+	}
+	for ( PR_ObjectData *d : uploadedObjects ) {
+		glDeleteVertexArrays( 1, &d->vertexArray );
+		glDeleteBuffers( 1, &d->vertexBuffer );
+		d->vertexArray = d->vertexBuffer = 0;
+	}
+	uploadedObjects.clear();
+	// the table's OpenGL textures go with the context
+	EngineForgetTextureUploads();
+	glDeleteVertexArrays( 1, &textQuadArray );
+	glDeleteBuffers( 1, &textQuadBuffer );
+	glDeleteFramebuffers( 1, &frameBuffer );
+	glDeleteRenderbuffers( 1, &colourBuffer );
+	glDeleteRenderbuffers( 1, &depthBuffer );
+	glDeleteProgram( program );
+	textQuadArray = textQuadBuffer = frameBuffer = colourBuffer = depthBuffer = program = 0;
+	backWidth = backHeight = 0;
+	ready = false;
+}
+
+bool EngineGlResize( int width, int height ) {
+	if ( !ready || width <= 0 || height <= 0 ) {
+		return false;
+	}
+	const bool ok = MakeBackBuffer( width, height );
+	glEnable( GL_SCISSOR_TEST );
+	return ok;
+}
+
+void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour ) {
+	if ( !ready || vp.width <= 0 || vp.height <= 0 ) {
+		return;
+	}
+	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	SetViewport( vp );
+	GLbitfield mask = 0;
+	if ( flags & PR_CLEAR_COLOR ) {
+		glClearColor( ( ( colour >> 16 ) & 255 ) / 255.0f, ( ( colour >> 8 ) & 255 ) / 255.0f, ( colour & 255 ) / 255.0f, 1.0f );
+		mask |= GL_COLOR_BUFFER_BIT;
+	}
+	if ( flags & PR_CLEAR_DEPTH ) {
+		glDepthMask( GL_TRUE );
+		glClearDepth( 1.0 );
+		mask |= GL_DEPTH_BUFFER_BIT;
+	}
+	if ( mask ) {
+		glClear( mask );
+	}
+}
+
+void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_LightList &lights ) {
+	if ( !ready || items.empty() ) {
+		return;
+	}
+	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	glUseProgram( program );
+	glActiveTexture( GL_TEXTURE0 );
+	SetLights( lights );
+	for ( const PR_DrawItem *item : items ) {
+		const PR_Material &m = item->materialCopy;
+		GLuint array = textQuadArray;
+		int first = 0, count = 6;
+		if ( item->object ) {
+			PR_ObjectData *d = item->object->data;
+			if ( !d || item->group < 0 || item->group >= static_cast<int>( d->groups.size() ) ) {
+				continue;
+			}
+			if ( !d->vertexArray ) {
+				Upload( d->vertices, d->vertexArray, d->vertexBuffer );
+				uploadedObjects.insert( d );
+			}
+			array = d->vertexArray;
+			first = d->groups[item->group].first;
+			count = d->groups[item->group].count;
+		}
+		if ( count <= 0 ) {
+			continue;
+		}
+		SetViewport( item->viewport );
+		PR_Matrix view, proj, mvp;
+		PR_GetViewMatrix( &item->camera, view );
+		Projection( item->camera, proj );
+		engine::Multiply( mvp, item->world, view );
+		engine::Multiply( mvp, mvp, proj );
+		glUniformMatrix4fv( u.mvp, 1, GL_FALSE, &mvp[0][0] );
+		glUniformMatrix4fv( u.world, 1, GL_FALSE, &item->world[0][0] );
+		glUniform4f( u.uvRect, item->uv[0], item->uv[1], item->uv[2], item->uv[3] );
+		const int method = m.method;
+		glUniform1i( u.lit, item->screenQuad || method == T_LIGHTMAP_ADD ? 0 : 1 );
+		glUniform1i( u.method, method );
+		glUniform1i( u.alphaTest, item->alphaTest );
+		glUniform4f( u.colour, m.r / 255.0f, m.g / 255.0f, m.b / 255.0f, item->alpha / 255.0f );
+		const GLuint tex = TextureName( m.texture );
+		glUniform1i( u.hasTexture, tex ? 1 : 0 );
+		if ( !tex ) {
+			glBindTexture( GL_TEXTURE_2D, 0 );
+		}
+		if ( item->zBuffer ) {
+			glEnable( GL_DEPTH_TEST );
+		} else {
+			glDisable( GL_DEPTH_TEST );
+		}
+		if ( method == T_LIGHTMAP_ADD ) {
+			glEnable( GL_BLEND );
+			glBlendFunc( GL_ONE, GL_ONE );
+			glDepthMask( GL_FALSE );
+		} else if ( Translucent( method ) ) {
+			glEnable( GL_BLEND );
+			glBlendFunc( GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA );
+			glDepthMask( method == T_XTEXTURED ? GL_TRUE : GL_FALSE );
+		} else if ( item->alphaTest ) {
+			glEnable( GL_BLEND );
+			glBlendFunc( GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA );
+			glDepthMask( GL_FALSE );
+		} else {
+			glDisable( GL_BLEND );
+			glDepthMask( GL_TRUE );
+		}
+		glBindVertexArray( array );
+		glDrawArrays( GL_TRIANGLES, first, count );
+	}
+	glDepthMask( GL_TRUE );
+	glDisable( GL_BLEND );
+	glBindVertexArray( 0 );
+}
+
+void EngineGlPresent( int drawableWidth, int drawableHeight ) {
+	if ( !ready ) {
+		return;
+	}
+	glDisable( GL_SCISSOR_TEST );
+	glBindFramebuffer( GL_READ_FRAMEBUFFER, frameBuffer );
+	glBindFramebuffer( GL_DRAW_FRAMEBUFFER, 0 );
+	const bool same = drawableWidth == backWidth && drawableHeight == backHeight;
+	glBlitFramebuffer( 0, 0, backWidth, backHeight, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+	                   same ? GL_NEAREST : GL_LINEAR );
+	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	glEnable( GL_SCISSOR_TEST );
+}
+
+bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height ) {
+	if ( !ready ) {
+		return false;
+	}
+	width = backWidth;
+	height = backHeight;
+	std::vector<unsigned char> raw( static_cast<size_t>( width ) * height * 4 );
+	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	glPixelStorei( GL_PACK_ALIGNMENT, 1 );
+	glReadPixels( 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data() );
+	rgba.resize( raw.size() );
+	const size_t row = static_cast<size_t>( width ) * 4;
+	for ( int y = 0; y < height; y++ ) {
+		std::copy( raw.begin() + static_cast<size_t>( height - 1 - y ) * row, raw.begin() + static_cast<size_t>( height - y ) * row,
+		           rgba.begin() + static_cast<size_t>( y ) * row );
+	}
+	return true;
+}
+
+void EngineGlSetFiltering( bool trilinear ) {
+	trilinearFiltering = trilinear;
+}
+
+void EngineGlDeleteTexture( unsigned int name ) {
+	if ( ready && name ) {
+		glDeleteTextures( 1, &name );
+	}
+}
+
+void EngineGlDeleteObject( PR_ObjectData *data ) {
+	if ( !data ) {
+		return;
+	}
+	if ( ready && data->vertexArray ) {
+		glDeleteVertexArrays( 1, &data->vertexArray );
+		glDeleteBuffers( 1, &data->vertexBuffer );
+	}
+	data->vertexArray = data->vertexBuffer = 0;
+	uploadedObjects.erase( data );
+}
