@@ -95,7 +95,7 @@ SDL_Window *FindWindow( int width, int height ) {
 		// an application window without an SDL window (a headless test window) means headless
 		return AppWindowSdl ? AppWindowSdl( appWindow ) : nullptr;
 	}
-	if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 ) {
+	if ( !videoStarted && SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 ) {
 		return nullptr;
 	}
 	videoStarted = true;
@@ -121,10 +121,8 @@ void DropContext() {
 	}
 	window = nullptr;
 	ownWindow = false;
-	if ( videoStarted ) {
-		SDL_QuitSubSystem( SDL_INIT_VIDEO );
-		videoStarted = false;
-	}
+	// SDL's video stays started until the program ends: quitting it unloads the GL driver,
+	// whose allocations then look like leaks to the sanitizers
 }
 
 // Makes the context and the back buffer; false leaves everything released.
