@@ -4,7 +4,9 @@
 #include "EffectCatalog.h"
 #include "GameGlobals.h"
 #include "GameStats.h"
+#include "NetMessage.h"
 #include "Random.h"
+#include "SoundFx.h"
 #include "WorldServices.h"
 
 #include <cmath>
@@ -174,12 +176,12 @@ void Asteroid::Hit( bool local ) {
 	}
 	if ( TwoPlayerGame ) {
 		if ( local ) {
-			WorldSend( WORLD_MSG_ASTEROID_DESTROYED, static_cast<uint8_t>( index ), nullptr, 0, false );
+			WorldSend( MSG_ASTEROID_DESTROYED, static_cast<uint8_t>( index ), nullptr, 0, false );
 		}
 		changed = 1;
 	}
 	active = 0;
-	WorldPlaySound( SFX_ASTEROID_BREAK );
+	WorldPlaySound( SfxExplode2 );
 
 	const float x = X();
 	const float y = model.entity ? model.entity->position.y : 0.0f;

@@ -11,6 +11,8 @@
 #include "Asteroid.h"
 #include "Engine.h"
 #include "GameGlobals.h"
+#include "NetMessage.h"
+#include "SoundFx.h"
 #include "WorldServices.h"
 
 #include <cmath>
@@ -182,12 +184,12 @@ void HitTestTorpedo( PR_Emitter *emitter ) {
 		PutFloatLE( payload, x );
 		PutFloatLE( payload + 4, y );
 		PutFloatLE( payload + 8, z );
-		WorldSend( WORLD_MSG_TORPEDO_BLAST, static_cast<uint8_t>( WorldOwnPlayerId() ), payload, sizeof( payload ), true );
+		WorldSend( MSG_TORPEDO_BLAST, static_cast<uint8_t>( WorldOwnPlayerId() ), payload, sizeof( payload ), true );
 	}
 	a->Hit( true );
 	emitter->flags &= ~PR_EMITTER_CALLBACK;
 	emitter->life = emitter->fullLife + 1.0f;
-	WorldPlaySound( SFX_TORPEDO_BLAST );
+	WorldPlaySound( SfxHTorp );
 	PR_StartEmitter( EFFECT_SHRAPNEL, x, y - kBlastDrop, z, 0.0f, 0.0f, 0.0f );
 	PR_StartEmitter( EFFECT_BLAST_FLASH, x, y - kBlastDrop, z, 0.0f, 0.0f, 0.0f );
 	MoveOutOfPlay( emitter );

@@ -3,6 +3,7 @@
 
 #include "Config.h"
 #include "GameEngine.h"
+#include "SoundFx.h"
 
 float WorldFrameTime() {
 	return FrameTime;
@@ -16,14 +17,15 @@ WorldSoundHookFn WorldSoundHook = nullptr;
 WorldSendHookFn WorldSendHook = nullptr;
 int WorldStandInPlayerId = 0;
 
-// TEMPORARY: the sound bank and the network game processor are not in the tree yet; until they
-// are, a sound is not played and a message is not sent (the hooks still see them).
 void WorldPlaySound( int slot ) {
 	if ( WorldSoundHook ) {
 		WorldSoundHook( slot );
 	}
+	soundFx.Play( slot );
 }
 
+// TEMPORARY: the network game processor is not in the tree yet; until it is, a message is not
+// sent (the hook still sees it).
 void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed ) {
 	if ( WorldSendHook ) {
 		WorldSendHook( kind, argument, payload, size, guaranteed );

@@ -27,14 +27,3 @@ extern WorldSendHookFn WorldSendHook;
 // in the tree (tests set it; 0 outside a session).
 extern int WorldStandInPlayerId;
 
-// Sound slots the world plays.
-enum {
-	SFX_ASTEROID_BREAK = 6,
-	SFX_TORPEDO_BLAST = 8
-};
-
-// Two-player messages the world sends.
-enum {
-	WORLD_MSG_ASTEROID_DESTROYED = 9,
-	WORLD_MSG_TORPEDO_BLAST = 17
-};
