@@ -147,3 +147,66 @@ bool MeasureWav( const std::string &path, HeardSound &out ) {
 	}
 	return true;
 }
+
+static uint32_t Crc32( const std::vector<unsigned char> &data ) {
+	uint32_t crc = 0xffffffffu;
+	for ( unsigned char byte : data ) {
+		crc ^= byte;
+		for ( int k = 0; k < 8; ++k ) {
+			crc = ( crc >> 1 ) ^ ( 0xedb88320u & ( 0u - ( crc & 1u ) ) );
+		}
+	}
+	return ~crc;
+}
+
+bool WriteStoredZip( const std::string &path,
+                     const std::vector<std::pair<std::string, std::vector<unsigned char>>> &entries ) {
+	std::vector<unsigned char> out, central;
+	for ( const auto &entry : entries ) {
+		const uint32_t offset = static_cast<uint32_t>( out.size() );
+		const uint32_t crc = Crc32( entry.second );
+		const uint32_t size = static_cast<uint32_t>( entry.second.size() );
+		const uint16_t nameLength = static_cast<uint16_t>( entry.first.size() );
+		// Local header: version 10, no flags, stored, no time, crc, sizes, name.
+		PutU32( out, 0x04034b50u );
+		PutU16( out, 10 );
+		PutU16( out, 0 );
+		PutU16( out, 0 );
+		PutU32( out, 0 );
+		PutU32( out, crc );
+		PutU32( out, size );
+		PutU32( out, size );
+		PutU16( out, nameLength );
+		PutU16( out, 0 );
+		out.insert( out.end(), entry.first.begin(), entry.first.end() );
+		out.insert( out.end(), entry.second.begin(), entry.second.end() );
+		PutU32( central, 0x02014b50u );
+		PutU16( central, 20 );
+		PutU16( central, 10 );
+		PutU16( central, 0 );
+		PutU16( central, 0 );
+		PutU32( central, 0 );
+		PutU32( central, crc );
+		PutU32( central, size );
+		PutU32( central, size );
+		PutU16( central, nameLength );
+		PutU16( central, 0 );  // extra
+		PutU16( central, 0 );  // comment
+		PutU16( central, 0 );  // disk
+		PutU16( central, 0 );  // internal attributes
+		PutU32( central, 0 );  // external attributes
+		PutU32( central, offset );
+		central.insert( central.end(), entry.first.begin(), entry.first.end() );
+	}
+	const uint32_t centralOffset = static_cast<uint32_t>( out.size() );
+	out.insert( out.end(), central.begin(), central.end() );
+	PutU32( out, 0x06054b50u );
+	PutU16( out, 0 );
+	PutU16( out, 0 );
+	PutU16( out, static_cast<uint16_t>( entries.size() ) );
+	PutU16( out, static_cast<uint16_t>( entries.size() ) );
+	PutU32( out, static_cast<uint32_t>( central.size() ) );
+	PutU32( out, centralOffset );
+	PutU16( out, 0 );
+	return WriteFileBytes( path, out );
+}

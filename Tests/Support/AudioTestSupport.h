@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // A WAV file's bytes: a sine tone, PCM of the given channels (1, 2) and bits (8, 16).
@@ -30,3 +31,7 @@ struct HeardSound {
 	float channelRms[2] = { 0.0f, 0.0f };
 };
 bool MeasureWav( const std::string &path, HeardSound &out );
+
+// A ZIP archive of the given (name, contents) entries, stored without compression.
+bool WriteStoredZip( const std::string &path,
+                     const std::vector<std::pair<std::string, std::vector<unsigned char>>> &entries );
