@@ -517,7 +517,8 @@ void AppSetPointerShape( bool arrow ) {
 }
 
 void AppSetPointerPosition( int x, int y ) {
-	if ( videoStarted ) {
+	// While the mouse is grabbed SDL holds the pointer itself; a warp would only fight it.
+	if ( videoStarted && !SDL_GetRelativeMouseMode() ) {
 		SDL_WarpMouseGlobal( x, y );
 	}
 }
