@@ -135,7 +135,7 @@ void NetworkMan::MessageHandler( void *context, const PeerEvent *event ) {
 	HostEntry *entry = self->hostPool;
 	if ( entry != nullptr ) {
 		self->hostPool = entry->next;
-	} else {
+	} else if ( self->hostList != nullptr ) {
 		// The list is full: the oldest entry makes room.
 		HostEntry **link = &self->hostList;
 		while ( ( *link )->next != nullptr ) {

@@ -3,6 +3,7 @@
 // processes that find each other and talk.
 #include "NetworkMan.h"
 
+#include "EngineCore.h"
 #include "GameEngine.h"
 #include "NetworkQueue.h"
 #include "PeerTestSupport.h"
@@ -218,6 +219,27 @@ TEST_F( NetworkManTest, NoHostAnsweringKeepsPollJoinAtZero ) {
 	EXPECT_EQ( client.HostCount(), 0 );
 }
 
+TEST( NetworkManListTest, HostListKeepsOnePerInstanceAndIsBounded ) {
+	const int heldBefore = PR_MemHeldCount();
+	NetworkMan man;
+	PeerHostInfo info = {};
+	PeerEvent event = {};
+	event.kind = PEER_EVENT_HOST_FOUND;
+	event.host = &info;
+	NetworkMan::MessageHandler( &man, &event );  // before Init: no pool, nothing kept
+	EXPECT_EQ( man.HostCount(), 0 );
+	man.Init();
+	for ( int i = 0; i < kHostListMax + 5; i++ ) {
+		info.instance.data1 = (unsigned int)i;
+		NetworkMan::MessageHandler( &man, &event );
+		NetworkMan::MessageHandler( &man, &event );  // the same session answering again
+		EXPECT_EQ( man.HostCount(), i < kHostListMax ? i + 1 : kHostListMax );
+	}
+	man.Shutdown();
+	EXPECT_EQ( man.HostCount(), 0 );
+	EXPECT_EQ( PR_MemHeldCount(), heldBefore );
+}
+
 TEST( NetworkManEngineTest, StartTwiceMakesOneStopWithoutSessionDoesNothing ) {
 	gameEngine.StopNetwork();  // none yet: nothing
 	EXPECT_EQ( gameEngine.networkMan, nullptr );
@@ -281,7 +303,9 @@ TEST( NetworkManProcessTest, TwoProcessesFindEachOtherAndTalk ) {
 	if ( getenv( kChildPortVariable ) != nullptr ) {
 		GTEST_SKIP() << "the child runs only the host side";
 	}
-	const unsigned short port = TestPeerPort( 1 );
+	// TRIVORN_NET_TEST_PORT=24950 runs this check on the game's own port, by hand.
+	const char *fixedPort = getenv( "TRIVORN_NET_TEST_PORT" );
+	const unsigned short port = fixedPort != nullptr ? (unsigned short)atoi( fixedPort ) : TestPeerPort( 1 );
 	const std::string program = OwnProgram();
 	ASSERT_FALSE( program.empty() );
 	std::string filter = "--gtest_filter=NetworkManProcessTest.HostInChildProcess";
