@@ -2,6 +2,7 @@
 #include "Asteroid.h"
 
 #include "EffectCatalog.h"
+#include "Engine.h"
 #include "GameGlobals.h"
 #include "GameStats.h"
 #include "NetMessage.h"

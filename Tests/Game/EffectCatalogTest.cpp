@@ -152,6 +152,31 @@ TEST_F( EffectCatalogTest, EveryTypeHasItsCallbacksAndTimings ) {
 	EXPECT_EQ( PR_GetEmitterType( 23 )->velocityJitter, 20 );
 }
 
+TEST_F( EffectCatalogTest, EveryTypeIsDrawnWithItsSpriteOrModel ) {
+	for ( int t = 0; t < EFFECT_TYPE_COUNT; t++ ) {
+		SCOPED_TRACE( t );
+		ASSERT_NE( EffectCatalog::objects[ t ], nullptr );
+		ASSERT_NE( EffectCatalog::entities[ t ], nullptr );
+		EXPECT_STREQ( EffectCatalog::entities[ t ]->name, "Particle" );
+		ASSERT_GE( EffectCatalog::materials[ t ], 0 );
+		EXPECT_EQ( EffectCatalog::entities[ t ]->material, EffectCatalog::materials[ t ] );
+		EXPECT_EQ( PR_GetParticleType( t )->entity, EffectCatalog::entities[ t ] );
+	}
+	// Each sprite type has a material of its own, additive, even where names repeat.
+	const PR_Material *ion = PR_GetMaterial( EffectCatalog::materials[ EFFECT_ION_PULSE ] );
+	EXPECT_STREQ( ion->name, "IonPulse" );
+	EXPECT_EQ( ion->method, T_LIGHTMAP_ADD );
+	EXPECT_GE( ion->texture, 0 );
+	EXPECT_NE( EffectCatalog::materials[ EFFECT_ION_PULSE ], EffectCatalog::materials[ EFFECT_REMOTE_ION_PULSE ] );
+	EXPECT_EQ( PR_FindMaterial( "IonPulse" ), EffectCatalog::materials[ EFFECT_REMOTE_ION_PULSE ] );  // 31 came first
+	// The model types of one kind share the model loader's material by name.
+	EXPECT_EQ( EffectCatalog::materials[ 8 ], EffectCatalog::materials[ 9 ] );
+	EXPECT_EQ( EffectCatalog::materials[ 20 ], EffectCatalog::materials[ 22 ] );
+	EXPECT_EQ( EffectCatalog::materials[ 8 ], PR_FindMaterial( "Part1" ) );
+	// "PlaspO.pcx" and "plaspO.pcx" are one texture.
+	EXPECT_EQ( PR_GetMaterial( EffectCatalog::materials[ 26 ] )->texture, PR_GetMaterial( EffectCatalog::materials[ 28 ] )->texture );
+}
+
 TEST_F( EffectCatalogTest, EmitLiftsBy25AndFailsQuietlyWhenAllEmittersRun ) {
 	EffectCatalog::Emit( EFFECT_ION_FLASH, 1.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f );
 	const PR_Emitter *e = LastEmitterOfType( EFFECT_ION_FLASH );
@@ -475,10 +500,13 @@ TEST_F( EffectCatalogTest, ScriptedShotsClearASeededLevel ) {
 
 TEST_F( EffectCatalogTest, SecondGameSetsUpAgainAndFreesWhatTheFirstMade ) {
 	const int before = PR_FindMaterial( "IonPulse" );
+	const int texture = PR_GetMaterial( before )->texture;
+	EXPECT_GT( PR_GetTextureUsers( texture ), 0 );
 	EffectCatalog::Release();
 	EXPECT_EQ( PR_LiveEmitterCount(), 0 );
 	EXPECT_EQ( PR_StartEmitter( 0, 0, 0, 0, 0, 0, 0 ), nullptr );
 	EXPECT_EQ( PR_FindMaterial( "IonPulse" ), -1 );
+	EXPECT_EQ( PR_GetTextureUsers( texture ), 0 );
 	EffectCatalog::Setup();
 	EXPECT_EQ( PR_FindMaterial( "IonPulse" ), before );  // the same slots, nothing piled up
 	EffectCatalog::Setup();  // twice without Release: the first is freed

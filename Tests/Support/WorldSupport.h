@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Engine.h"
+#include "GameEngine.h"
+#include "ObjectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +36,28 @@ inline PR_Emitter *LastEmitterOfType( int type ) {
 	return found;
 }
 
-// A headless engine with its texture and material tables, as the game has them in play.
+// The model cache the tests' asteroids load through.
+inline ObjectManager &WorldTestCache() {
+	static ObjectManager cache;
+	return cache;
+}
+
+// A headless engine with its texture and material tables and the model cache, as the game has
+// them in play, serving files from the forged data archive.
 inline void StartHeadlessWorldEngine() {
 	PR_SetHeadless( true );
 	PR_InitTextures( 5000 );
 	PR_InitMaterials( 5000 );
+	gameEngine.objectManager = &WorldTestCache();
+	PR_OpenLibrary( TRIVORN_GAME_DIR "/data/game.dat" );
 }
 
 inline void StopHeadlessWorldEngine() {
 	PR_ShutdownEmitters();
 	PR_ShutdownParticles();
+	WorldTestCache().Clear();
+	gameEngine.objectManager = nullptr;
+	PR_CloseLibrary();
 	PR_ShutdownMaterials();
 	PR_ShutdownTextures();
 }
