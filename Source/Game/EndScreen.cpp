@@ -1,0 +1,193 @@
+// EndScreen.cpp -- the end-of-game statistics screen.
+#include "EndScreen.h"
+
+#include "GameEngine.h"
+#include "GameGlobals.h"
+#include "GameStats.h"
+#include "MP3Man.h"
+#include "Render.h"
+#include "SoundFx.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+enum { VENT, SWORM, ARCADE };
+
+const char *const kFontFiles[ 3 ] = { ".\\data\\Vent.pft", ".\\data\\Sworm.pft", ".\\data\\Arcade.pft" };
+
+const int kWidgetDepth = 800;
+const int kSpacing = 4;
+const int kFadeSteps = 30;
+const int kOpeningSound = 17;
+
+struct StatRow {
+	const char *label;
+	int labelX, labelY;
+	int labelR, labelG, labelB;
+	int valueX, valueY;
+	int valueR, valueG, valueB;
+};
+
+// Label and value rows in the order they are drawn: level and accuracy first, then the
+// scores and the power-ups.
+enum {
+	ROW_LEVEL, ROW_ACCURACY, ROW_HIGH_SCORE, ROW_TOTAL, ROW_RESPAWNS, ROW_TORPEDOES, ROW_CELLS, ROW_PHASES,
+	ROW_COUNT
+};
+
+const StatRow kRows[ ROW_COUNT ] = {
+	{ "Final Level:", 350, 215, 255, 255, 100, 800, 225, 255, 255, 250 },
+	{ "Accuracy:", 350, 555, 255, 255, 200, 800, 565, 255, 255, 150 },
+	{ "High Score:", 350, 310, 255, 255, 150, 800, 320, 255, 255, 200 },
+	{ "Total Score:", 350, 385, 255, 255, 150, 800, 395, 255, 255, 200 },
+	{ "Respawns Used:", 350, 480, 255, 255, 200, 800, 490, 255, 255, 150 },
+	{ "Torpedoes:", 350, 700, 255, 255, 250, 800, 710, 255, 255, 100 },
+	{ "Power Cells:", 350, 760, 255, 255, 250, 800, 770, 255, 255, 100 },
+	{ "Phase Shields:", 350, 820, 255, 255, 250, 800, 830, 255, 255, 100 },
+};
+const int kPowerUpsHeading = 16;
+
+struct ButtonRow {
+	const char *text;
+	int left, top, right, bottom;
+	int textX, textY;
+};
+
+const ButtonRow kRestart = { "Restart Game", 139, 928, 665, 1001, 150, 920 };
+const ButtonRow kExit = { "Exit", 926, 928, 1098, 1001, 945, 920 };
+
+void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
+	button.Create( row.text, kWidgetDepth, 1.0f, kFadeSteps, kSpacing, 255, 255, 255, 255, 255, 100,
+	               row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
+	button.EnablePulse( 0.1f, 0.1f );
+}
+
+}  // namespace
+
+void FormatAccuracy( int hits, int shotsFired, char *out, int size ) {
+	double accuracy = 0.0;
+	if ( shotsFired != 0 ) {
+		accuracy = static_cast<double>( hits ) / static_cast<double>( shotsFired ) * 100.0;
+	}
+	// Halves round up (62.5 shows 63%); the C library's printf would round them to even.
+	std::snprintf( out, size, "%0.0f%c", std::floor( accuracy + 0.5 ), '%' );
+}
+
+EndScreen::EndScreen() : camera( nullptr ) {
+	for ( PR_Font *&font : fonts ) {
+		font = nullptr;
+	}
+}
+
+void EndScreen::Setup() {
+	// Nothing is drawn through it: it is the current camera, and so the sound listener.
+	camera = PR_AllocCamera();
+	PR_InitCamera( camera );
+	PR_PositionCamera( camera, 0.0f, 110.0f, 0.0f );
+	PR_SetCameraTarget( camera, 0.0f, 0.0f, 0.0f );
+	PR_SetCameraMode( camera, 1 );
+	camera->aspect = 1.0f;
+	camera->nearDistance = 50.0f;
+	camera->farDistance = 10000.0f;
+	PR_SetCamera( camera );
+
+	background.Load( "End.dds", "EndBK", 8, 255, 0, 0, 1280, 1024, 1000 );
+	cursor.Init( "Mouse.dds", 15, 30, 75 );
+
+	PR_CloseLibrary();
+	for ( int i = 0; i < 3; ++i ) {
+		fonts[ i ] = PR_LoadFont( kFontFiles[ i ] );
+	}
+	PR_OpenLibrary( DataArchiveName );
+
+	const int values[ ROW_COUNT ] = { GameStats.level, 0, GameStats.gameBestScore, GameStats.totalScore,
+	                                  GameStats.respawnsUsed, GameStats.torpedoesFired, GameStats.powerCellsUsed,
+	                                  GameStats.phaseShieldsUsed };
+	for ( int i = 0; i < ROW_COUNT; ++i ) {
+		const StatRow &row = kRows[ i ];
+		texts[ 2 * i ].Create( row.label, kWidgetDepth, 1.0f, kSpacing, row.labelX, row.labelY, row.labelR,
+		                       row.labelG, row.labelB, fonts[ SWORM ] );
+		char value[ 32 ];
+		if ( i == ROW_ACCURACY ) {
+			FormatAccuracy( GameStats.hits, GameStats.shotsFired, value, sizeof( value ) );
+		} else {
+			std::snprintf( value, sizeof( value ), "%d", values[ i ] );
+		}
+		texts[ 2 * i + 1 ].Create( value, kWidgetDepth, 1.0f, kSpacing, row.valueX, row.valueY, row.valueR,
+		                           row.valueG, row.valueB, fonts[ ARCADE ] );
+	}
+	texts[ kPowerUpsHeading ].Create( "PowerUps Used", kWidgetDepth, 1.0f, kSpacing, 400, 620, 50, 50, 155,
+	                                  fonts[ VENT ] );
+
+	CreateButton( restartButton, kRestart, fonts[ VENT ] );
+	CreateButton( exitButton, kExit, fonts[ VENT ] );
+
+	// The records are raised and saved before the player does anything here.
+	GameStats.RaiseBests();
+}
+
+int EndScreen::Run() {
+	soundFx.Play( kOpeningSound );
+	int result = END_EXIT;
+	::Render *render = gameEngine.render;
+	if ( render ) {
+		render->ResetViewport();
+	}
+	while ( gameEngine.Update() ) {
+		if ( TwoPlayerGame ) {
+			restartButton.Disable();
+		}
+		if ( exitButton.Update() == 1 ) {
+			gameEngine.Quit();
+			result = END_EXIT;
+		}
+		if ( restartButton.Update() == 1 ) {
+			gameEngine.Quit();
+			result = END_RESTART;
+		}
+		if ( render ) {
+			render->Clear();
+			render->BeginScene();
+		}
+		background.Draw();
+		for ( RenderableText &text : texts ) {
+			text.Draw();
+		}
+		restartButton.Draw();
+		exitButton.Draw();
+		PR_FlushPolygons();
+		PR_SetZBuffer( 0 );
+		cursor.Draw();
+		PR_FlushPolygons();
+		PR_SetZBuffer( 1 );
+		if ( render ) {
+			render->EndScene();
+			render->Flip();
+		}
+		soundFx.Update();
+		mp3Man.Update();
+	}
+	return result;
+}
+
+void EndScreen::Cleanup() {
+	if ( camera ) {
+		PR_FreeCamera( camera );
+	}
+	for ( PR_Font *&font : fonts ) {
+		if ( font ) {
+			PR_FreeFont( font );
+		}
+	}
+	restartButton.Free();
+	exitButton.Free();
+	for ( RenderableText &text : texts ) {
+		text.Free();
+	}
+	camera = nullptr;
+	for ( PR_Font *&font : fonts ) {
+		font = nullptr;
+	}
+}

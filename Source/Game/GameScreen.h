@@ -1,0 +1,86 @@
+// GameScreen.h -- the in-game screen: camera, the local ship, the scene light, the backdrops,
+// the fonts and the head-up display of one game, and the level loop that plays it.
+//
+// The game flow constructs it once; every game is Setup (ship type), Run, Cleanup, so the
+// same object serves the next game.
+#pragma once
+
+#include "Backdrop.h"
+#include "Engine.h"
+#include "Overlay.h"
+#include "PlayerShip.h"
+#include "RenderableText.h"
+
+// Drawing modes of GameScreen::Render.
+enum {
+	RENDER_PLAY = 0,
+	RENDER_ABORT_QUESTION = 1,
+	RENDER_PAUSED = 2
+};
+
+// The texts of the head-up display, by their place in the screen's text table.
+enum GameText {
+	TEXT_TOTAL_LABEL, TEXT_TOTAL_SHADOW, TEXT_TOTAL,
+	TEXT_SCORE_LABEL, TEXT_SCORE_SHADOW, TEXT_SCORE,
+	TEXT_RESPAWNS_LABEL, TEXT_RESPAWNS_SHADOW, TEXT_RESPAWNS,
+	TEXT_LEVEL_LABEL, TEXT_LEVEL_SHADOW, TEXT_LEVEL,
+	TEXT_ABORT, TEXT_ABORT_ANSWERS, TEXT_BANNER,
+	TEXT_CONNECTION_LOST, TEXT_CONNECTION_SECONDS, TEXT_DISCONNECTED,
+	TEXT_OVERDRIVE_TIMER, TEXT_PHASE_TIMER, TEXT_PAUSED,
+	TEXT_COUNT_SHIELD, TEXT_COUNT_PHASE, TEXT_COUNT_CELL, TEXT_COUNT_TORPEDO,
+	GAME_TEXT_COUNT
+};
+
+// The four head-up panels.
+enum {
+	PANEL_SHIELD, PANEL_TORPEDO, PANEL_PHASE, PANEL_CELL, PANEL_COUNT
+};
+
+enum {
+	FONT_VENT, FONT_SWORM, FONT_ARCADE, FONT_COUNT
+};
+
+class GameScreen {
+public:
+	GameScreen();
+
+	// Loads a game for a ship type (0 to 3) and builds level 1.
+	void Setup( int shipType );
+	// Frees what Setup loaded and the asteroid table; back to the constructed state.
+	void Cleanup();
+	// Builds the asteroid table of the level in GameStats.
+	void SetupLevel();
+	// Plays the game until it is over or abandoned; 0.
+	int Run();
+	// Draws one whole frame in a mode (RENDER_*).
+	void Render( int mode );
+
+	PR_Camera *camera;
+	PlayerShip ship;
+	PR_LightList sceneLights;
+	Backdrop backdrops[ 5 ];
+	int backdropIndex;
+	PR_Font *fonts[ FONT_COUNT ];
+	float bannerTimer;
+	float bannerSize;          // the shrinking banner's size; -1 after set-up
+	RenderableText texts[ GAME_TEXT_COUNT ];
+	Overlay panels[ PANEL_COUNT ];
+
+private:
+	// The frame's steps of the level loop; each answers false when the frame ends there.
+	bool RelaunchAndGameOver();
+	bool ChangeLevelIfCleared();
+	void ReadPlayKeys();
+	bool AbortQuestionLoop( int drawMode );
+	void PauseLoop();
+	void UpdateWorld();
+	void SpawnPowerUps();
+	// Draws a head-up value, replacing and pulsing its text when it changed.
+	void DrawValue( int text, int value, int shown, int *lastShown );
+	void DrawTimer( int text, float timer );
+
+	bool gameOverStarted;
+	float gameOverCountdown;
+	bool fireReady;
+	bool paused;
+};
