@@ -258,7 +258,7 @@ void ForgeShieldShells( ArchiveSet &out, Detail d ) {
 
 void ForgeShips( ArchiveSet &out ) {
 	for ( Detail d : { DETAIL_HIGH, DETAIL_LOW } ) {
-		const int sides = d == DETAIL_HIGH ? 10 : 6;
+		const int sides = d == DETAIL_HIGH ? 10 : 4;
 		const int liverySize = d == DETAIL_HIGH ? 256 : 128, small = d == DETAIL_HIGH ? 64 : 32;
 		for ( int dim = 0; dim < 2; ++dim ) {
 			const std::string suffix = dim ? "w" : "";
