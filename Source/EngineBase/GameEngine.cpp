@@ -4,6 +4,7 @@
 #include "AppShell.h"
 #include "EngineCore.h"
 #include "Keyboard.h"
+#include "ObjectManager.h"
 #include "Render.h"
 
 #include "AppWindow.h"
@@ -13,15 +14,6 @@
 #include <cstdlib>
 #include <string>
 
-// Until the model cache is in the tree the engine object runs without one.
-#if __has_include( "ObjectManager.h" )
-#include "ObjectManager.h"
-#define TRV_HAVE_OBJECT_MANAGER 1
-#endif
-// The network session is stopped at shutdown once its operations are in the tree.
-#if __has_include( "GameEngine_Network.cpp" )
-#define TRV_HAVE_NETWORK 1
-#endif
 
 GameEngine gameEngine;
 float FrameTime;
@@ -77,9 +69,7 @@ void GameEngine::Start() {
 
 	render = new Render;
 	keyboard = new Keyboard;
-#ifdef TRV_HAVE_OBJECT_MANAGER
 	objectManager = new ObjectManager;
-#endif
 
 	render->Init();
 	// A keyboard that could not be made has shown its box; the game runs without keys.
@@ -97,12 +87,10 @@ void GameEngine::Start() {
 }
 
 void GameEngine::Shutdown() {
-#ifdef TRV_HAVE_OBJECT_MANAGER
 	if ( objectManager ) {
 		objectManager->Clear();
 		delete objectManager;
 	}
-#endif
 	if ( keyboard ) {
 		keyboard->Shutdown();
 		delete keyboard;
@@ -111,9 +99,8 @@ void GameEngine::Shutdown() {
 		render->Shutdown();
 		delete render;
 	}
-#ifdef TRV_HAVE_NETWORK
+	// A session still open goes after the renderer.
 	StopNetwork();
-#endif
 	render = nullptr;
 	keyboard = nullptr;
 	objectManager = nullptr;
