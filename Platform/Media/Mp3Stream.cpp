@@ -322,12 +322,16 @@ bool Mp3Stream::Open( const char *path ) {
 	          encoding == MPG123_ENC_SIGNED_16 && ( channels == 1 || channels == 2 ) && rate > 0;
 	off_t length = 0;
 	if ( ok ) {
-		// The first frame's format holds for the whole track; the scan gives its exact length.
+		// The first frame's format holds for the whole track. The length comes from the
+		// file's header where it has one (a quick answer); without one the whole file is
+		// scanned. Either way the positions meet exactly at the real end (see Feed).
 		mpg123_format_none( track );
 		mpg123_format( track, rate, channels, encoding );
-		ok = mpg123_scan( track ) == MPG123_OK;
 		length = mpg123_length( track );
-		ok = ok && length > 0;
+		if ( length <= 0 && mpg123_scan( track ) == MPG123_OK ) {
+			length = mpg123_length( track );
+		}
+		ok = length > 0;
 	}
 	if ( !ok ) {
 		mpg123_delete( track );

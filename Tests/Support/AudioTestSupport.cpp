@@ -62,13 +62,13 @@ bool HaveMp3Tools() {
 	return std::system( "command -v sox >/dev/null 2>&1 && command -v lame >/dev/null 2>&1" ) == 0;
 }
 
-bool MakeToneMp3( const std::string &path, float seconds, float frequency ) {
+bool MakeToneMp3( const std::string &path, float seconds, float frequency, bool infoTag ) {
 	const std::string wav = path + ".tone.wav";
 	char command[4096];
 	std::snprintf( command, sizeof( command ),
 	               "sox -n -r 44100 -c 1 -b 16 '%s' synth %.3f sine %.1f vol 0.5 >/dev/null 2>&1 && "
-	               "lame --quiet -b 64 '%s' '%s' >/dev/null 2>&1",
-	               wav.c_str(), seconds, frequency, wav.c_str(), path.c_str() );
+	               "lame --quiet -b 64 %s '%s' '%s' >/dev/null 2>&1",
+	               wav.c_str(), seconds, frequency, infoTag ? "" : "-t", wav.c_str(), path.c_str() );
 	const bool ok = std::system( command ) == 0;
 	std::remove( wav.c_str() );
 	return ok;

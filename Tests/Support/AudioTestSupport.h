@@ -11,7 +11,8 @@ std::vector<unsigned char> MakeToneWavBytes( int sampleRate, int channels, int b
 bool WriteFileBytes( const std::string &path, const std::vector<unsigned char> &bytes );
 
 // An MP3 file of a sine tone, made with sox and encoded with lame. False when either fails.
-bool MakeToneMp3( const std::string &path, float seconds, float frequency );
+// Without the info tag the file does not say its length in its first frame.
+bool MakeToneMp3( const std::string &path, float seconds, float frequency, bool infoTag = true );
 // True when sox and lame are on the PATH.
 bool HaveMp3Tools();
 

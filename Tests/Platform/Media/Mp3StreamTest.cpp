@@ -99,6 +99,19 @@ TEST_F( Mp3StreamTest, TrackPlaysToItsEndWherePositionsMeet ) {
 	EXPECT_EQ( current, stop );
 }
 
+TEST_F( Mp3StreamTest, ATrackThatDoesNotSayItsLengthEndsTheSameWay ) {
+	const std::string path = folder + "/untagged.mp3";
+	ASSERT_TRUE( MakeToneMp3( path, 0.4f, 440.0f, false ) );
+	ASSERT_TRUE( stream.Open( path.c_str() ) );
+	int64_t current = -1, stop = -1;
+	ASSERT_TRUE( stream.GetStopPosition( &stop ) );
+	EXPECT_NEAR( static_cast<double>( stop ), 0.4 * 44100.0, 2400.0 );
+	ASSERT_TRUE( stream.RunFromStart() );
+	ASSERT_TRUE( WaitForEnd() );
+	ASSERT_TRUE( stream.GetCurrentPosition( &current ) );
+	EXPECT_EQ( current, stop );
+}
+
 TEST_F( Mp3StreamTest, StopKeepsThePositionShortOfTheEnd ) {
 	ASSERT_TRUE( stream.Open( Tone( "long.mp3", 4.0f ).c_str() ) );
 	ASSERT_TRUE( stream.RunFromStart() );
