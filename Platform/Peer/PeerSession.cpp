@@ -59,6 +59,11 @@ const enet_uint32 kWaitMs = 5;
 const uint64_t kCloseFlushMs = 2000;
 const enet_uint32 kCloseServiceMs = 10;
 
+// The largest packet sent or taken, and what one peer may have waiting: far above the game's
+// messages, far below what a hostile peer could make us hold otherwise.
+const size_t kMaxPacketBytes = 4096;
+const size_t kMaxWaitingBytes = 256 * 1024;
+
 // What one service round hands to the handler at most; the rest waits for the next round.
 const int kPendingMax = 64;
 const int kAnswersMax = 8;
@@ -475,6 +480,12 @@ static void StartWorker( PeerSessionState *s ) {
 	}
 }
 
+static void LimitHost( ENetHost *host ) {
+	host->intercept = InterceptDatagram;
+	host->maximumPacketSize = kMaxPacketBytes;
+	host->maximumWaitingData = kMaxWaitingBytes;
+}
+
 // The joining side's host: any local port, one place for the host we join. Lock held.
 static bool MakeJoiningHost( PeerSessionState *s ) {
 	if ( s->role == ROLE_HOSTING ) {
@@ -485,7 +496,7 @@ static bool MakeJoiningHost( PeerSessionState *s ) {
 		if ( host == nullptr ) {
 			return false;
 		}
-		host->intercept = InterceptDatagram;
+		LimitHost( host );
 		s->host = host;
 		s->role = ROLE_JOINING;
 	}
@@ -544,7 +555,7 @@ bool PeerSession::Host( const PeerGuid &application, const char *sessionName,
 		if ( host == nullptr ) {
 			return false;  // the port is taken, or no socket
 		}
-		host->intercept = InterceptDatagram;
+		LimitHost( host );
 		s->host = host;
 		s->role = ROLE_HOSTING;
 		s->application = application;

@@ -12,6 +12,7 @@
 //          search (PEER_EVENT_HOST_FOUND: each try may bring the same session's answer again; the
 //          caller keeps one per session instance). The handler may call the sends; it must not
 //          call Close.
+// Sizes    a message is at most 4096 bytes; a larger one is not sent, and not taken from a peer.
 // Close    flushes the guaranteed messages still queued (bounded wait), and once it returns no
 //          handler call runs any more.
 // Results  Host, FindHosts and Connect answer false when they could not start: a port already in

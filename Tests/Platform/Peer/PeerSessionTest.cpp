@@ -212,6 +212,21 @@ TEST_F( PeerSessionTest, HandlerMaySendWithoutDeadlock ) {
 	}
 }
 
+TEST_F( PeerSessionTest, OversizedMessageIsNotSentAndTheNextOneArrives ) {
+	Recorder seen;
+	PeerSession client;
+	Join( client, seen );
+	std::vector< unsigned char > huge( 100000, 0x5a );
+	client.SendToAll( huge.data(), (unsigned int)huge.size(), true );
+	unsigned char small[ 2 ] = { 1, 2 };
+	client.SendToAll( small, sizeof( small ), true );
+	// Both are guaranteed and in order: had the large one gone, it would be first.
+	ASSERT_TRUE( WaitUntil( [ & ] { return hostSeen.MessageCount() > 0; }, kWaitSeconds ) );
+	std::lock_guard< std::mutex > guard( hostSeen.lock );
+	ASSERT_EQ( hostSeen.messages.size(), 1u );
+	EXPECT_EQ( hostSeen.messages[ 0 ].bytes.size(), 2u );
+}
+
 TEST_F( PeerSessionTest, ThirdPeerIsRefused ) {
 	Recorder seen, thirdSeen;
 	PeerSession client, third;
