@@ -177,6 +177,31 @@ TEST_F( EffectCatalogTest, EveryTypeIsDrawnWithItsSpriteOrModel ) {
 	EXPECT_EQ( PR_GetMaterial( EffectCatalog::materials[ 26 ] )->texture, PR_GetMaterial( EffectCatalog::materials[ 28 ] )->texture );
 }
 
+TEST_F( EffectCatalogTest, EveryLiveParticleIsQueuedWithItsPlaceSizeAndFade ) {
+	PR_BeginFrame();
+	EffectCatalog::Emit( EFFECT_BLAST_FLASH, 100.0f, 0.0f, -200.0f, 0.0f, 0.0f, 0.0f );
+	EffectCatalog::Emit( EFFECT_TORPEDO_FLASH, -100.0f, 0.0f, 50.0f, 0.0f, 0.0f, 0.0f );
+	EffectCatalog::Update();
+	ASSERT_EQ( PR_QueuedCount(), 2 );
+	const PR_DrawItem *flash = PR_QueuedItem( 0 );
+	EXPECT_EQ( flash->material, EffectCatalog::materials[ EFFECT_BLAST_FLASH ] );
+	EXPECT_EQ( flash->alpha, 255 - 5 );
+	EXPECT_FLOAT_EQ( flash->world[ 3 ][ 0 ], 100.0f );
+	EXPECT_FLOAT_EQ( flash->world[ 3 ][ 1 ], 25.0f );
+	EXPECT_FLOAT_EQ( flash->world[ 3 ][ 2 ], -200.0f );
+	const PR_DrawItem *torp = PR_QueuedItem( 1 );
+	EXPECT_EQ( torp->alpha, 255 - 55 );
+	EXPECT_EQ( torp->material, EffectCatalog::materials[ EFFECT_TORPEDO_FLASH ] );
+	// The shared entity carries each particle's size: 5.0 - 0.15 and 0.75 - 0.0066.
+	const float flashScale = std::sqrt( flash->world[ 0 ][ 0 ] * flash->world[ 0 ][ 0 ] + flash->world[ 0 ][ 1 ] * flash->world[ 0 ][ 1 ] +
+	                                    flash->world[ 0 ][ 2 ] * flash->world[ 0 ][ 2 ] );
+	EXPECT_NEAR( flashScale, 4.85f, 1e-4f );
+	const float torpScale = std::sqrt( torp->world[ 0 ][ 0 ] * torp->world[ 0 ][ 0 ] + torp->world[ 0 ][ 1 ] * torp->world[ 0 ][ 1 ] +
+	                                   torp->world[ 0 ][ 2 ] * torp->world[ 0 ][ 2 ] );
+	EXPECT_NEAR( torpScale, 0.7434f, 1e-4f );
+	PR_RenderFrame();
+}
+
 TEST_F( EffectCatalogTest, EmitLiftsBy25AndFailsQuietlyWhenAllEmittersRun ) {
 	EffectCatalog::Emit( EFFECT_ION_FLASH, 1.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f );
 	const PR_Emitter *e = LastEmitterOfType( EFFECT_ION_FLASH );
