@@ -21,6 +21,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -67,7 +68,7 @@ int MaterialFor( const tinyobj::material_t &m ) {
 void FinishObject( PR_Object *object ) {
 	PR_ObjectData *d = object->data;
 	object->vertexCount = static_cast<int>( d->vertices.size() );
-	object->triangleCount = object->vertexCount / 3;
+	object->triangleCount = static_cast<int>( d->indices.size() / 3 );
 	object->groupCount = static_cast<int>( d->groups.size() );
 	object->firstMaterial = d->groups.empty() ? -1 : d->groups[0].material;
 	float radius2 = 0.0f;
@@ -211,11 +212,21 @@ PR_Object *PR_LoadPRO( const char *file, int flags ) {
 	if ( !object ) {
 		return nullptr;
 	}
+	// corners shared by several triangles are stored once, so each is lit once per draw
+	std::unordered_map<std::string, unsigned int> seen;
+	PR_ObjectData *d = object->data;
 	for ( size_t g = 0; g < groupOrder.size(); g++ ) {
-		const int first = static_cast<int>( object->data->vertices.size() );
-		object->data->vertices.insert( object->data->vertices.end(), groupVertices[g].begin(), groupVertices[g].end() );
+		const int first = static_cast<int>( d->indices.size() );
+		for ( const EngineVertex &v : groupVertices[g] ) {
+			const std::string key( reinterpret_cast<const char *>( &v ), sizeof( v ) );
+			const auto found = seen.emplace( key, static_cast<unsigned int>( d->vertices.size() ) );
+			if ( found.second ) {
+				d->vertices.push_back( v );
+			}
+			d->indices.push_back( found.first->second );
+		}
 		const int material = groupOrder[g] < 0 ? -1 : tableIndex[groupOrder[g]];
-		object->data->groups.push_back( EngineGroup{ material, first, static_cast<int>( groupVertices[g].size() ) } );
+		d->groups.push_back( EngineGroup{ material, first, static_cast<int>( groupVertices[g].size() ) } );
 	}
 	FinishObject( object );
 	return object;
@@ -244,10 +255,8 @@ PR_Object *PR_CreateQuadObject( int material ) {
 		{ { w, 0.0f, -h }, { 0.0f, 1.0f, 0.0f }, { 1.0f, 1.0f } },
 		{ { -w, 0.0f, -h }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 1.0f } },
 	};
-	const int order[6] = { 0, 1, 2, 0, 2, 3 };
-	for ( int i : order ) {
-		d->vertices.push_back( corner[i] );
-	}
+	d->vertices.assign( corner, corner + 4 );
+	d->indices = { 0, 1, 2, 0, 2, 3 };
 	d->groups.push_back( EngineGroup{ material, 0, 6 } );
 	FinishObject( object );
 	return object;

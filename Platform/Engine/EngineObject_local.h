@@ -11,7 +11,7 @@ struct EngineVertex {
 	float uv[2];  // image coordinates: v = 0 is the top row
 };
 
-// Triangles first .. first + count - 1 (vertex indices, three per triangle) with one material.
+// Indices first .. first + count - 1 (three per triangle) drawn with one material.
 struct EngineGroup {
 	int material;
 	int first;
@@ -19,10 +19,12 @@ struct EngineGroup {
 };
 
 struct PR_ObjectData {
-	std::vector<EngineVertex> vertices;  // three per triangle, in group order
+	std::vector<EngineVertex> vertices;  // each distinct corner once
+	std::vector<unsigned int> indices;   // three per triangle, in group order
 	std::vector<EngineGroup> groups;
 	unsigned int vertexArray = 0;        // OpenGL names, 0 until first drawn
 	unsigned int vertexBuffer = 0;
+	unsigned int indexBuffer = 0;
 	bool quad = false;
 	float halfWidth = 0.0f;              // a quad's half sizes along x and z
 	float halfDepth = 0.0f;

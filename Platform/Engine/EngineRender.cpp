@@ -127,7 +127,7 @@ GLuint program = 0;
 Uniforms u = {};
 GLuint frameBuffer = 0, colourBuffer = 0, depthBuffer = 0;
 int backWidth = 0, backHeight = 0;
-GLuint textQuadArray = 0, textQuadBuffer = 0;  // the unit quad of screen quads without an object
+GLuint textQuadArray = 0, textQuadBuffer = 0, textQuadIndices = 0;  // the unit quad of screen quads without an object
 bool trilinearFiltering = false;
 std::unordered_set<PR_ObjectData *> uploadedObjects;
 
@@ -199,12 +199,16 @@ void SetAttributes() {
 	glVertexAttribPointer( 2, 2, GL_FLOAT, GL_FALSE, sizeof( EngineVertex ), reinterpret_cast<void *>( offsetof( EngineVertex, uv ) ) );
 }
 
-void Upload( const std::vector<EngineVertex> &vertices, GLuint &array, GLuint &buffer ) {
+void Upload( const std::vector<EngineVertex> &vertices, const std::vector<unsigned int> &indices, GLuint &array, GLuint &buffer,
+             GLuint &indexBuffer ) {
 	glGenVertexArrays( 1, &array );
 	glGenBuffers( 1, &buffer );
+	glGenBuffers( 1, &indexBuffer );
 	glBindVertexArray( array );
 	glBindBuffer( GL_ARRAY_BUFFER, buffer );
 	glBufferData( GL_ARRAY_BUFFER, static_cast<GLsizeiptr>( vertices.size() * sizeof( EngineVertex ) ), vertices.data(), GL_STATIC_DRAW );
+	glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, indexBuffer );
+	glBufferData( GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>( indices.size() * sizeof( unsigned int ) ), indices.data(), GL_STATIC_DRAW );
 	SetAttributes();
 }
 
@@ -216,11 +220,8 @@ void BuildTextQuad() {
 		{ { 1.0f, 0.0f, -1.0f }, { 0.0f, 1.0f, 0.0f }, { 1.0f, 1.0f } },
 		{ { -1.0f, 0.0f, -1.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 1.0f } },
 	};
-	std::vector<EngineVertex> v;
-	for ( int i : { 0, 1, 2, 0, 2, 3 } ) {
-		v.push_back( corner[i] );
-	}
-	Upload( v, textQuadArray, textQuadBuffer );
+	const std::vector<EngineVertex> v( corner, corner + 4 );
+	Upload( v, { 0, 1, 2, 0, 2, 3 }, textQuadArray, textQuadBuffer, textQuadIndices );
 }
 
 bool MakeBackBuffer( int width, int height ) {
@@ -380,18 +381,20 @@ void EngineGlStop() {
 	for ( PR_ObjectData *d : uploadedObjects ) {
 		glDeleteVertexArrays( 1, &d->vertexArray );
 		glDeleteBuffers( 1, &d->vertexBuffer );
-		d->vertexArray = d->vertexBuffer = 0;
+		glDeleteBuffers( 1, &d->indexBuffer );
+		d->vertexArray = d->vertexBuffer = d->indexBuffer = 0;
 	}
 	uploadedObjects.clear();
 	// the table's OpenGL textures go with the context
 	EngineForgetTextureUploads();
 	glDeleteVertexArrays( 1, &textQuadArray );
 	glDeleteBuffers( 1, &textQuadBuffer );
+	glDeleteBuffers( 1, &textQuadIndices );
 	glDeleteFramebuffers( 1, &frameBuffer );
 	glDeleteRenderbuffers( 1, &colourBuffer );
 	glDeleteRenderbuffers( 1, &depthBuffer );
 	glDeleteProgram( program );
-	textQuadArray = textQuadBuffer = frameBuffer = colourBuffer = depthBuffer = program = 0;
+	textQuadArray = textQuadBuffer = textQuadIndices = frameBuffer = colourBuffer = depthBuffer = program = 0;
 	backWidth = backHeight = 0;
 	ready = false;
 }
@@ -444,7 +447,7 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 				continue;
 			}
 			if ( !d->vertexArray ) {
-				Upload( d->vertices, d->vertexArray, d->vertexBuffer );
+				Upload( d->vertices, d->indices, d->vertexArray, d->vertexBuffer, d->indexBuffer );
 				uploadedObjects.insert( d );
 			}
 			array = d->vertexArray;
@@ -495,7 +498,7 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 			glDepthMask( GL_TRUE );
 		}
 		glBindVertexArray( array );
-		glDrawArrays( GL_TRIANGLES, first, count );
+		glDrawElements( GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void *>( static_cast<size_t>( first ) * sizeof( unsigned int ) ) );
 	}
 	glDepthMask( GL_TRUE );
 	glDisable( GL_BLEND );
@@ -552,7 +555,8 @@ void EngineGlDeleteObject( PR_ObjectData *data ) {
 	if ( ready && data->vertexArray ) {
 		glDeleteVertexArrays( 1, &data->vertexArray );
 		glDeleteBuffers( 1, &data->vertexBuffer );
+		glDeleteBuffers( 1, &data->indexBuffer );
 	}
-	data->vertexArray = data->vertexBuffer = 0;
+	data->vertexArray = data->vertexBuffer = data->indexBuffer = 0;
 	uploadedObjects.erase( data );
 }
