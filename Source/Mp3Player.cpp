@@ -4,6 +4,7 @@
 #include "Mp3Stream.h"
 #include "Paths.h"
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -28,11 +29,21 @@ Mp3Stream *graph = nullptr;  // the output and the track it holds; null before I
 bool haveAudio = false;      // a Play has reached the output: the volume can be set
 int loop = 0;
 
+// A program that ends without Shutdown (a fatal error) stops the music's worker thread before
+// the sound library goes away under it.
+void ShutdownAtExit() {
+	Shutdown();
+}
+
 }  // namespace
 
 int Init() {
 	if ( graph ) {
 		return 0;
+	}
+	static bool exitHookSet = false;
+	if ( !exitHookSet ) {
+		exitHookSet = std::atexit( ShutdownAtExit ) == 0;
 	}
 	haveAudio = false;
 	loop = 0;
