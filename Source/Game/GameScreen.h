@@ -52,6 +52,11 @@ public:
 	void SetupLevel();
 	// Plays the game until it is over or abandoned; 0.
 	int Run();
+	// The parts of Run: before the first frame, one frame after GameEngine::Update (false:
+	// the game is over), and after the last frame.
+	void BeginPlay();
+	bool PlayFrame();
+	void EndPlay();
 	// Draws one whole frame in a mode (RENDER_*).
 	void Render( int mode );
 

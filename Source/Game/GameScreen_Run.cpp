@@ -195,40 +195,54 @@ void GameScreen::UpdateWorld() {
 	PowerUp::FreeDeferred();
 }
 
-int GameScreen::Run() {
+void GameScreen::BeginPlay() {
 	gameOverStarted = false;
 	fireReady = true;
 	paused = false;
+	// The time spent loading the game must not count as the first frame's time.
 	gameEngine.Poll();
 	// Two-player game: the start of play goes here.
 	if ( gameEngine.render ) {
 		gameEngine.render->ResetViewport();
 	}
+}
 
-	while ( gameEngine.Update() ) {
-		if ( !RelaunchAndGameOver() ) {
-			break;
-		}
-		if ( !ChangeLevelIfCleared() ) {
-			continue;
-		}
-		ReadPlayKeys();
-		if ( KeyPressed( KEY_ESCAPE ) ) {
-			AbortQuestionLoop( RENDER_ABORT_QUESTION );
-			continue;
-		}
-		if ( KeyPressed( KEY_PAUSE ) || KeyPressed( KEY_P ) ) {
-			PauseLoop();
-			continue;
-		}
-		UpdateWorld();
-		Render( RENDER_PLAY );
-		soundFx.Update();
-		mp3Man.Update();
+bool GameScreen::PlayFrame() {
+	if ( !RelaunchAndGameOver() ) {
+		return false;
 	}
+	if ( !ChangeLevelIfCleared() ) {
+		return true;
+	}
+	ReadPlayKeys();
+	if ( KeyPressed( KEY_ESCAPE ) ) {
+		AbortQuestionLoop( RENDER_ABORT_QUESTION );
+		return true;
+	}
+	if ( KeyPressed( KEY_PAUSE ) || KeyPressed( KEY_P ) ) {
+		PauseLoop();
+		return true;
+	}
+	UpdateWorld();
+	Render( RENDER_PLAY );
+	soundFx.Update();
+	mp3Man.Update();
+	return true;
+}
 
+void GameScreen::EndPlay() {
 	// The power-ups of this game go with it.
 	PowerUp::RemoveAll();
 	PowerUp::FreeDeferred();
+}
+
+int GameScreen::Run() {
+	BeginPlay();
+	while ( gameEngine.Update() ) {
+		if ( !PlayFrame() ) {
+			break;
+		}
+	}
+	EndPlay();
 	return 0;
 }

@@ -1,0 +1,10 @@
+// GameFlow.h -- the game's top level: starts the engine and the audio, opens the data archive
+// and runs the screens in turn (title, game and end screen) until Quit on the title screen.
+#pragma once
+
+// The command line is taken and ignored. Returns after the shut-down.
+void GameFlow( int argc, char **argv );
+
+// The data archive for a detail setting: the low-detail one for models and textures, or the
+// normal one.
+const char *DataArchiveFor( int lowDetail );
