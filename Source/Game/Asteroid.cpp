@@ -40,6 +40,8 @@ const SizeRow kSizes[ 3 ] = {
 };
 
 const int32_t kKindCount = 5;
+// The highest table index a two-player message can carry.
+const int32_t kLastNamedIndex = 255;
 
 // A fresh draw from 0 to 1, both ends included.
 float Draw01() {
@@ -176,7 +178,9 @@ void Asteroid::Hit( bool local ) {
 		return;
 	}
 	if ( TwoPlayerGame ) {
-		if ( local ) {
+		// The message names the record in one byte; a record past 255 (level 37 on) cannot be
+		// named, and naming another one in its place would break the wrong asteroid there.
+		if ( local && index >= 0 && index <= kLastNamedIndex ) {
 			WorldSend( MSG_ASTEROID_DESTROYED, static_cast<uint8_t>( index ), nullptr, 0, false );
 		}
 		changed = 1;

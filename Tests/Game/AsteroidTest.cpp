@@ -324,10 +324,18 @@ TEST_F( AsteroidTest, PartnersBreakScoresAndIsReportedOnceBySync ) {
 	EXPECT_EQ( sent[ 0 ].size, 0 );
 	EXPECT_FALSE( sent[ 0 ].guaranteed );
 	EXPECT_TRUE( At( 4 ).TakeChanged() );
+	// A record past 255 cannot be named in the message's byte: nothing is sent for it.
+	AsteroidTable.Build( 37 );
+	At( 256 ).active = 1;
+	At( 256 ).Hit( true );
+	EXPECT_EQ( sent.size(), 1u );
+	At( 252 ).Hit( true );
+	ASSERT_EQ( sent.size(), 2u );
+	EXPECT_EQ( sent[ 1 ].argument, 252 );
 	// A single-player break sends nothing and leaves no change to report.
 	TwoPlayerGame = 0;
 	At( 1 ).Hit( true );
-	EXPECT_EQ( sent.size(), 1u );
+	EXPECT_EQ( sent.size(), 2u );
 	EXPECT_FALSE( At( 1 ).TakeChanged() );
 }
 
