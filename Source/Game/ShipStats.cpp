@@ -1,17 +1,19 @@
 // ShipStats.cpp -- one row per ship type.
 #include "ShipStats.h"
 
-// Effect numbers the ships fire (the effect catalogue's numbering).
-static const int kIonPulse = 0;
-static const int kIonPulseO = 1;
-static const int kTorpedo = 2;
-static const int kBlueFlash = 4;
-static const int kBlueFlashO = 5;
-static const int kTorpFlash = 6;
-static const int kPlasmaPulse = 25;
-static const int kPlasmaPulseO = 26;
-static const int kPlasmaFlash = 27;
-static const int kPlasmaFlashO = 28;
+#include "EffectCatalog.h"
+
+// The effects the ships fire.
+static const int kIonPulse = EFFECT_ION_PULSE;
+static const int kIonPulseO = EFFECT_ION_PULSE_OVERDRIVE;
+static const int kTorpedo = EFFECT_TORPEDO;
+static const int kBlueFlash = EFFECT_ION_FLASH;
+static const int kBlueFlashO = EFFECT_ION_FLASH_OVERDRIVE;
+static const int kTorpFlash = EFFECT_TORPEDO_FLASH;
+static const int kPlasmaPulse = EFFECT_PLASMA_PULSE;
+static const int kPlasmaPulseO = EFFECT_PLASMA_PULSE_OVERDRIVE;
+static const int kPlasmaFlash = EFFECT_PLASMA_FLASH;
+static const int kPlasmaFlashO = EFFECT_PLASMA_FLASH_OVERDRIVE;
 
 static const ShipStats shipStats[ SHIP_TYPE_COUNT ] = {
 	// Goliath: slow, heavy shields, twin ion guns

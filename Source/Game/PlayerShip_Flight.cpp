@@ -1,0 +1,281 @@
+// PlayerShip_Flight.cpp -- turning, thrust, the per-frame update, launch and loss.
+#include "PlayerShip.h"
+#include "PlayerShip_local.h"
+#include "WorldServices.h"
+
+#include "Asteroid.h"
+#include "EffectCatalog.h"
+#include "GameGlobals.h"
+#include "GameStats.h"
+#include "NetMessage.h"
+
+#include <cmath>
+
+// the field wraps at +-650 on x and +-825 on z
+static const float kFieldHalfWidth = 650.0f;
+static const float kFieldHalfDepth = 825.0f;
+static const float kFieldWidth = 1300.0f;
+static const float kFieldDepth = 1650.0f;
+
+static const int kLaunchCost = 500;
+static const float kRelaunchDelay = 120.0f;
+static const float kLaunchHeading = 270.0f;
+static const float kLaunchSafetyMargin = 200.0f;
+static const float kLowDetailFlameInterval = 2.5f;
+static const float kThrustSoundInterval = 3.0f;
+static const float kEngineLight = 1.0f;
+static const float kRubbleDrop = 80.0f;
+
+void PlayerShip::TurnRight() {
+	if ( !alive ) {
+		return;
+	}
+	model.Rotate( 0.0f, turnRate * WorldFrameTime(), 0.0f );
+	PlaceLights();
+	turned = 1;
+}
+
+void PlayerShip::TurnLeft() {
+	if ( !alive ) {
+		return;
+	}
+	model.Rotate( 0.0f, -turnRate * WorldFrameTime(), 0.0f );
+	PlaceLights();
+	turned = 1;
+}
+
+void PlayerShip::Thrust() {
+	if ( !alive ) {
+		return;
+	}
+	const float frameTime = WorldFrameTime();
+	float push[ 3 ];
+	NoseVelocity( thrust * frameTime, push );
+	// each component is limited on its own, so a diagonal reaches maxSpeed x 1.414
+	for ( int i = 0; i < 3; i++ ) {
+		velocity[ i ] += push[ i ];
+		if ( velocity[ i ] > maxSpeed ) {
+			velocity[ i ] = maxSpeed;
+		} else if ( velocity[ i ] < -maxSpeed ) {
+			velocity[ i ] = -maxSpeed;
+		}
+	}
+
+	float flame[ 3 ];
+	MountToWorld( engineOffset, 0.0f, flame );
+	const float still[ 3 ] = { 0.0f, 0.0f, 0.0f };
+	if ( WorldLowDetail() ) {
+		if ( flameTimer < 0.0f ) {
+			flameTimer = kLowDetailFlameInterval;
+			ShipEmit( EFFECT_ENGINE_FLAME, flame, still );
+		} else {
+			flameTimer -= frameTime;
+		}
+	} else {
+		ShipEmit( EFFECT_ENGINE_FLAME, flame, still );
+	}
+
+	lightTimer[ LIGHT_ENGINE ] = kEngineLight;
+
+	if ( thrustSoundTimer < 0.0f ) {
+		WorldPlaySound( SFX_THRUST );
+		thrustSoundTimer = kThrustSoundInterval;
+	}
+}
+
+static void WrapPoint( float point[ 3 ] ) {
+	if ( point[ 0 ] > kFieldHalfWidth ) {
+		point[ 0 ] -= kFieldWidth;
+	}
+	if ( point[ 0 ] < -kFieldHalfWidth ) {
+		point[ 0 ] += kFieldWidth;
+	}
+	if ( point[ 2 ] > kFieldHalfDepth ) {
+		point[ 2 ] -= kFieldDepth;
+	}
+	if ( point[ 2 ] < -kFieldHalfDepth ) {
+		point[ 2 ] += kFieldDepth;
+	}
+}
+
+static void RunDown( float &timer, float frameTime ) {
+	if ( !( timer < 0.0f ) ) {
+		timer -= frameTime;
+	}
+}
+
+void PlayerShip::Update() {
+	// counts driven below 0 by a cascade of shield hits come back to 0, alive or not
+	if ( shieldCount < 0 ) {
+		shieldCount = 0;
+	}
+	if ( torpedoCount < 0 ) {
+		torpedoCount = 0;
+	}
+	if ( cellCount < 0 ) {
+		cellCount = 0;
+	}
+	if ( phaseCount < 0 ) {
+		phaseCount = 0;
+	}
+	if ( !alive ) {
+		return;
+	}
+	const float frameTime = WorldFrameTime();
+
+	RunDown( thrustSoundTimer, frameTime );
+	RunDown( overdriveTimer, frameTime );
+	RunDown( phaseTimer, frameTime );
+	RunDown( gunCooldown, frameTime );
+	RunDown( torpedoCooldown, frameTime );
+
+	// the lights are handed over before the move, so they trail the ship by one frame
+	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
+		if ( lightTimer[ i ] < 0.0f ) {
+			continue;
+		}
+		lightTimer[ i ] -= frameTime * lightFade[ i ];
+		if ( lightTimer[ i ] < 0.0f ) {
+			PR_LightOff( &lights, i );
+		} else {
+			PR_LightOn( &lights, i );
+		}
+		PR_SetLightIntensity( &lights, i, lightTimer[ i ] );
+		PR_SetLightPosition( &lights, i, lightPos[ i ][ 0 ], lightPos[ i ][ 1 ], lightPos[ i ][ 2 ] );
+	}
+
+	const bool overdrive = overdriveTimer > 0.0f;
+	if ( type == SHIP_GOLIATH || type == SHIP_NEBULA ) {
+		PR_SetLightColor( &lights, LIGHT_GUN, overdrive ? 1.0f : 0.0f, 0.0f, overdrive ? 0.0f : 1.0f );
+	} else if ( type == SHIP_VENGEANCE || type == SHIP_FLASH ) {
+		PR_SetLightColor( &lights, LIGHT_GUN, overdrive ? 1.0f : 0.0f, 1.0f, 0.0f );
+	}
+
+	const float step[ 3 ] = { velocity[ 0 ] * frameTime, velocity[ 1 ] * frameTime, velocity[ 2 ] * frameTime };
+	model.Move( step[ 0 ], step[ 1 ], step[ 2 ] );
+	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
+		for ( int c = 0; c < 3; c++ ) {
+			lightPos[ i ][ c ] += step[ c ];
+		}
+		WrapPoint( lightPos[ i ] );
+	}
+
+	if ( model.entity != nullptr ) {
+		// each test reads the position the previous one left
+		if ( model.entity->position.x > kFieldHalfWidth ) {
+			model.Move( -kFieldWidth, 0.0f, 0.0f );
+		}
+		if ( model.entity->position.x < -kFieldHalfWidth ) {
+			model.Move( kFieldWidth, 0.0f, 0.0f );
+		}
+		if ( model.entity->position.z > kFieldHalfDepth ) {
+			model.Move( 0.0f, 0.0f, -kFieldDepth );
+		}
+		if ( model.entity->position.z < -kFieldHalfDepth ) {
+			model.Move( 0.0f, 0.0f, kFieldDepth );
+		}
+	}
+
+	Collide();
+}
+
+// The automatic launch waits while an asteroid lies in the square around the launch point.
+static bool LaunchPointClear( int shieldRadius ) {
+	for ( Asteroid *a = AsteroidTable.begin; a != nullptr && a < AsteroidTable.end; a++ ) {
+		if ( !a->active || a->model.entity == nullptr ) {
+			continue;
+		}
+		const float half = static_cast<float>( shieldRadius ) + a->radius + kLaunchSafetyMargin;
+		if ( std::fabs( a->model.entity->position.x ) <= half && std::fabs( a->model.entity->position.z ) <= half ) {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool PlayerShip::Launch( unsigned char manual ) {
+	if ( alive || GameStats.score < 0 || ( !FreeLaunch && GameStats.score < kLaunchCost ) ) {
+		return false;
+	}
+	if ( !manual ) {
+		if ( !ShipAutoLaunch() || !LaunchPointClear( shieldRadius ) ) {
+			return false;
+		}
+	}
+
+	WorldPlaySound( SFX_LAUNCH );
+
+	if ( !FreeLaunch ) {
+		// a higher count stays; only shields have a start value above 0
+		if ( shieldCount < shieldStart ) {
+			shieldCount = shieldStart;
+		}
+		if ( torpedoCount < torpedoStart ) {
+			torpedoCount = torpedoStart;
+		}
+		if ( cellCount < cellStart ) {
+			cellCount = cellStart;
+		}
+		if ( phaseCount < phaseStart ) {
+			phaseCount = phaseStart;
+		}
+	}
+
+	model.SetRotation( 0.0f, kLaunchHeading, 0.0f );
+	model.SetPosition( 0.0f, 0.0f, 0.0f );
+	velocity[ 0 ] = velocity[ 1 ] = velocity[ 2 ] = 0.0f;
+	alive = 1;
+	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
+		lightTimer[ i ] = 0.0f;  // out at the next update
+	}
+	phaseFade = 0.0f;
+	shieldFlash = 0.0f;
+	PlaceLights();
+
+	if ( !FreeLaunch ) {
+		GameStats.score -= kLaunchCost;
+		GameStats.respawnsUsed += 1;
+	}
+
+	if ( TwoPlayerGame ) {
+		NetShipLaunched launched;
+		launched.free = FreeLaunch ? 1 : 0;
+		uint8_t payload[ kNetPayloadMax ];
+		const int size = NetPackShipLaunched( payload, launched );
+		WorldSend( MSG_SHIP_LAUNCHED, static_cast<uint8_t>( WorldOwnPlayerId() ), payload, size, true );
+	}
+	return true;
+}
+
+// The model stays where the ship was lost and is not drawn; velocity, counts and timers are
+// left as they are.
+void PlayerShip::Destroy() {
+	if ( !alive ) {
+		return;
+	}
+	alive = 0;
+	float at[ 3 ] = { 0.0f, 0.0f, 0.0f };
+	if ( model.entity != nullptr ) {
+		at[ 0 ] = model.entity->position.x;
+		at[ 1 ] = model.entity->position.y;
+		at[ 2 ] = model.entity->position.z;
+	}
+	const float low[ 3 ] = { at[ 0 ], at[ 1 ] - kRubbleDrop, at[ 2 ] };
+	const float still[ 3 ] = { 0.0f, 0.0f, 0.0f };
+	const bool lowDetail = WorldLowDetail();
+
+	WorldPlaySound( SFX_SHIP_LOST );
+	ShipEmit( EFFECT_EXPLOSION_FLASH, at, still );
+	if ( !lowDetail ) {
+		ShipEmit( EFFECT_RUBBLE_1, low, still );
+		ShipEmit( EFFECT_RUBBLE_2, low, still );
+		ShipEmit( EFFECT_RUBBLE_3, low, still );
+		ShipEmit( EFFECT_SHOCK_WAVE, at, still );
+	}
+	ShipEmit( EFFECT_SHOCK_WAVE, at, still );
+	if ( !lowDetail ) {
+		// the small debris of the first asteroid kind
+		ShipEmit( EFFECT_DEBRIS_FIRST + 1, at, still );
+	}
+	RespawnTimer = kRelaunchDelay;
+}
