@@ -218,7 +218,7 @@ TEST_F( ForgeArchivesTest, LowDetailHasFewerPolygonsAndSmallerTextures ) {
 	ASSERT_EQ( high.size(), low.size() );
 	for ( const auto &h : high ) {
 		EXPECT_LE( low.at( h.first ).triangles, h.second.triangles ) << h.first;
-		EXPECT_NEAR( low.at( h.first ).radius, h.second.radius, h.second.radius * 0.2f ) << h.first;
+		EXPECT_NEAR( low.at( h.first ).radius, h.second.radius, h.second.radius * 0.3f ) << h.first;
 	}
 	for ( const char *name : { "ship0.pro", "Ship3w.pro", "Shield.pro", "AT1L.pro", "AT5S.pro", "part2.pro", "rwave.pro", "bg1.pro" } ) {
 		EXPECT_LT( low.at( name ).triangles * 2, high.at( name ).triangles ) << name << " keeps too many polygons";

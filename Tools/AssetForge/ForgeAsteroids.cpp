@@ -87,8 +87,10 @@ void Icosphere( int n, std::vector<Vec3> &pts, std::vector<int> &tris ) {
 // The height of the rock's surface in a direction, 1 = the mean radius.
 float RockHeight( const RockKind &k, Vec3 d, uint32_t seed, const std::vector<Crater> &craters ) {
 	const Vec3 p = d * k.frequency;
-	float h = Fbm3( p, 5, seed ) * ( 1.0f - k.ridges ) + ( Ridged3( p, 4, seed + 9 ) - 0.5f ) * k.ridges * 1.4f;
+	float h = Fbm3( p, 6, seed, 2.0f, 0.6f ) * ( 1.0f - k.ridges ) + ( Ridged3( p, 5, seed + 9 ) - 0.5f ) * k.ridges * 1.4f;
 	h *= k.lumps;
+	// a broad warp first, so no rock is a ball
+	h += k.lumps * 1.3f * Fbm3( d * 0.7f + V3( 3.1f, 7.3f, 1.7f ), 2, seed + 77 );
 	for ( const Crater &c : craters ) {
 		const float a = std::acos( std::max( -1.0f, std::min( 1.0f, Dot( d, c.centre ) ) ) ) / c.size;
 		if ( a < 1.0f ) {
@@ -104,7 +106,7 @@ std::vector<Crater> MakeCraters( int count, uint32_t seed ) {
 	std::vector<Crater> out;
 	for ( int i = 0; i < count; ++i ) {
 		const float z = rng.Range( -1.0f, 1.0f ), a = rng.Range( 0.0f, 2.0f * kPi ), r = std::sqrt( 1.0f - z * z );
-		out.push_back( Crater{ V3( r * std::cos( a ), r * std::sin( a ), z ), rng.Range( 0.18f, 0.45f ), rng.Range( 0.04f, 0.09f ) } );
+		out.push_back( Crater{ V3( r * std::cos( a ), r * std::sin( a ), z ), rng.Range( 0.18f, 0.5f ), rng.Range( 0.06f, 0.13f ) } );
 	}
 	return out;
 }
@@ -198,7 +200,8 @@ void ForgeAsteroids( ArchiveSet &out ) {
 			const int tw = d == DETAIL_HIGH ? 256 : 128;
 			out.AddTexture( d, texture, EncodeJpg( RockTexture( k, tw, tw / 2, 1000 + kind ), 90 ) );
 			for ( int s = 0; s < 3; ++s ) {
-				const int subdivisions = ( d == DETAIL_HIGH ? 3 : 2 ) - ( s == 2 ? 1 : 0 );
+				// high detail: 5120 triangles for a large rock, 1280 for the others; low: 320 and 80
+				const int subdivisions = d == DETAIL_HIGH ? ( s == 0 ? 4 : 3 ) : ( s == 2 ? 1 : 2 );
 				const Mesh mesh = RockMesh( k, subdivisions, radius[s] * meanShare, 10 * kind + s, "AT" + digit + "Rock" );
 				out.AddModel( d, std::string( "AT" ) + digit + sizes[s], mesh, { Material( "AT" + digit + "Rock", texture, 8 ) },
 				              std::string( "asteroid kind " ) + digit + ": " + k.comment );

@@ -57,8 +57,11 @@ Vec3 FaceDirection( const Face &f, float s, float t ) { return Normalize( f.n + 
 float FaceUv( float s, int size ) { return ( ( s + 1.0f ) * 0.5f * ( size - 1 ) + 0.5f ) / size; }
 
 Rgba SkyColour( const Scene &sc, Vec3 d ) {
-	const Vec3 p = d * ( sc.frequency * 1.7f ) + V3( 5.1f, 2.3f, 7.7f );
-	const float n = 0.5f + 0.5f * Fbm3( p, 6, sc.seed );
+	Vec3 p = d * ( sc.frequency * 1.7f ) + V3( 5.1f, 2.3f, 7.7f );
+	// the clouds are pulled along a second noise field into streaks and filaments
+	p = p + V3( Fbm3( p + V3( 1.7f, 9.2f, 0.0f ), 3, sc.seed + 11 ), Fbm3( p + V3( 8.3f, 2.8f, 4.1f ), 3, sc.seed + 12 ),
+	            Fbm3( p + V3( 0.5f, 4.4f, 7.9f ), 3, sc.seed + 13 ) ) * 0.9f;
+	const float n = 0.5f + 0.5f * Fbm3( p, 7, sc.seed, 2.0f, 0.55f );
 	const float shape = 0.5f + 0.5f * Fbm3( p * 0.5f, 3, sc.seed + 1 );
 	float density = SmoothStep( 0.5f - 0.5f * sc.cover, 0.95f, 0.5f + ( n - 0.5f ) * 2.0f + ( shape - 0.5f ) * 1.6f );
 	const float dust = SmoothStep( 0.55f, 0.75f, 0.5f + 0.5f * Fbm3( p * 2.3f, 4, sc.seed + 2 ) );
@@ -121,12 +124,12 @@ void PaintScene( const Scene &sc, int size, Image faces[6] ) {
 			}
 		}
 		const float mag = rng.Unit();
-		const float brightness = 0.25f + 1.6f * mag * mag * mag * mag;
+		const float brightness = 0.15f + 1.0f * mag * mag * mag * mag;
 		const float sigma = std::max( 0.55f, ( 0.6f + 0.9f * mag * mag ) * pixelScale );
 		const float temp = rng.Unit();
 		const Rgba colour = temp < 0.3f ? RGBA( 0.75f, 0.85f, 1.0f )
 		                                : ( temp < 0.8f ? RGBA( 1.0f, 1.0f, 1.0f ) : RGBA( 1.0f, 0.85f, 0.6f ) );
-		const bool glint = mag > 0.97f;
+		const bool glint = mag > 0.985f;
 		for ( int f = 0; f < 6; ++f ) {
 			const float dn = Dot( d, kFaces[f].n );
 			if ( dn <= 0.4f ) {

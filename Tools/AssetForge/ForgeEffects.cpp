@@ -22,11 +22,11 @@ struct Sprite {
 // (2.0) 128; a torpedo (0.35) 22; an engine flame (0.2) 26; an explosion
 // flash (5.0) 320.
 const Sprite kSprites[] = {
-	{ "ionp.pcx", 32, RGBA( 0.85f, 0.95f, 1.0f ), RGBA( 0.15f, 0.40f, 1.0f ), 0.18f, 2.2f, false },
-	{ "ionpO.pcx", 32, RGBA( 1.0f, 0.90f, 0.90f ), RGBA( 1.0f, 0.12f, 0.15f ), 0.20f, 2.0f, false },
-	{ "plasp.pcx", 32, RGBA( 0.90f, 1.0f, 0.85f ), RGBA( 0.15f, 1.0f, 0.25f ), 0.18f, 2.2f, false },
-	{ "PlaspO.pcx", 32, RGBA( 1.0f, 1.0f, 0.85f ), RGBA( 1.0f, 0.85f, 0.10f ), 0.20f, 2.0f, false },
-	{ "torp.pcx", 32, RGBA( 1.0f, 0.95f, 0.80f ), RGBA( 1.0f, 0.45f, 0.15f ), 0.22f, 1.8f, false },
+	{ "ionp.pcx", 32, RGBA( 0.85f, 0.95f, 1.0f ), RGBA( 0.20f, 0.50f, 1.0f ), 0.32f, 1.3f, false },
+	{ "ionpO.pcx", 32, RGBA( 1.0f, 0.90f, 0.90f ), RGBA( 1.0f, 0.15f, 0.20f ), 0.34f, 1.3f, false },
+	{ "plasp.pcx", 32, RGBA( 0.90f, 1.0f, 0.85f ), RGBA( 0.20f, 1.0f, 0.30f ), 0.32f, 1.3f, false },
+	{ "PlaspO.pcx", 32, RGBA( 1.0f, 1.0f, 0.85f ), RGBA( 1.0f, 0.85f, 0.15f ), 0.34f, 1.3f, false },
+	{ "torp.pcx", 32, RGBA( 1.0f, 0.95f, 0.80f ), RGBA( 1.0f, 0.50f, 0.15f ), 0.36f, 1.2f, false },
 	{ "EngBrn.pcx", 64, RGBA( 1.0f, 0.90f, 0.55f ), RGBA( 1.0f, 0.35f, 0.05f ), 0.15f, 1.6f, true },
 };
 

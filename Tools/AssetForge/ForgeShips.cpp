@@ -29,12 +29,12 @@ struct ShipDesign {
 void BuildGoliath( Mesh &m, int hull, int trim, int canopy, int glow, int sides, const PlanarMap &map ) {
 	// a broad armoured fuselage
 	AddLoft( m, hull, 0.0f,
-	         { { -46, 4, 3, 0 }, { -38, 10, 6, 0 }, { -20, 16, 10, 1 }, { 10, 18, 11, 1 }, { 30, 16, 9, 0 }, { 40, 12, 7, 0 } },
+	         { { -46, 3, 3, 0 }, { -38, 7, 5, 0 }, { -24, 13, 9, 1 }, { 10, 18, 11, 1 }, { 30, 16, 9, 0 }, { 40, 12, 7, 0 } },
 	         sides, 0.7f, map );
 	AddLoft( m, canopy, 0.0f, { { -32, 2, 1, 7 }, { -26, 6, 4, 9 }, { -14, 6, 4, 10 }, { -8, 3, 2, 9 } }, sides, 0.2f, map );
 	// twin ion cannons; their muzzles are the gun mounts at x 12 and -12
 	for ( int s = -1; s <= 1; s += 2 ) {
-		AddLoft( m, trim, 12.0f * s, { { -43, 2.2f, 2.2f, 3 }, { -20, 2.6f, 2.6f, 3 }, { -12, 4, 4, 3 } }, sides, 0.0f, map );
+		AddLoft( m, trim, 12.0f * s, { { -43, 2.6f, 2.6f, 4 }, { -22, 3.0f, 3.0f, 4 }, { -12, 4.5f, 4.5f, 4 } }, sides, 0.0f, map );
 	}
 	// heavy launcher pods on stub wings; the launchers sit at x 30 and -30, z 10
 	const std::vector<float> stub = { 14, -6, 30, -2, 30, 26, 14, 30 };
@@ -123,7 +123,7 @@ const ShipDesign kShips[4] = {
 
 Rgba Dimmed( Rgba c ) {
 	const float grey = ( c.r + c.g + c.b ) / 3.0f;
-	return RGBA( Mix( grey, c.r, 0.35f ) * 0.45f, Mix( grey, c.g, 0.35f ) * 0.45f, Mix( grey, c.b, 0.35f ) * 0.5f, 1.0f );
+	return RGBA( Mix( grey, c.r, 0.35f ) * 0.33f, Mix( grey, c.g, 0.35f ) * 0.33f, Mix( grey, c.b, 0.35f ) * 0.38f, 1.0f );
 }
 
 // The top view of a hull: armour colour, panel seams, a centre stripe and chevrons.
@@ -206,7 +206,7 @@ Image EngineGlowTexture( int size, bool dim ) {
 // towards the rim of the view from above.
 Image ShieldTexture( int w, int h, Rgba colour, Rgba seamColour, uint32_t seed, bool waves ) {
 	Image img( w, h );
-	const float cellsAround = 16.0f, cellsDown = 8.0f;
+	const float cellsAround = 10.0f, cellsDown = 5.0f;
 	for ( int py = 0; py < h; ++py ) {
 		for ( int px = 0; px < w; ++px ) {
 			const float u = ( px + 0.5f ) / w, v = ( py + 0.5f ) / h;
@@ -218,16 +218,17 @@ Image ShieldTexture( int w, int h, Rgba colour, Rgba seamColour, uint32_t seed, 
 			}
 			const float fx = qx - std::floor( qx ) - 0.5f, fy = qy - std::floor( qy ) - 0.5f;
 			const float edge = std::max( std::fabs( fx ) * 1.1f, std::fabs( fy ) );
-			const float seam = SmoothStep( 0.38f, 0.5f, edge );
+			const float seam = SmoothStep( 0.43f, 0.5f, edge );
 			const float a = 2.0f * kPi * u;
 			const float n = 0.5f + 0.5f * Fbm3( V3( std::cos( a ) * 2.5f, std::sin( a ) * 2.5f, v * 6.0f ), 3, seed );
 			float band = 0.0f;
 			if ( waves ) {
 				band = 0.5f + 0.5f * std::sin( ( v * 9.0f + n * 2.0f ) * 2.0f * kPi );
 			}
-			const float body = 0.18f + 0.22f * n + 0.3f * band;
-			img.At( px, py ) = RGBA( colour.r * body + seamColour.r * seam, colour.g * body + seamColour.g * seam,
-			                         colour.b * body + seamColour.b * seam );
+			const float body = 0.10f + 0.16f * n + 0.25f * band;
+			const float glow = seam * 0.55f;
+			img.At( px, py ) = RGBA( colour.r * body + seamColour.r * glow, colour.g * body + seamColour.g * glow,
+			                         colour.b * body + seamColour.b * glow );
 		}
 	}
 	return img;

@@ -1,0 +1,304 @@
+// ForgeGalleryTest.cpp -- under a display: the forged models drawn by the engine as the
+// game shows them, saved as pictures a person can look at (in <build>/artifacts/):
+// the ships and their title-screen twins, the power-ups, a play field with every
+// asteroid kind, shields and glows over a backdrop, and the five backdrops.
+#include "Engine.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kWidth = 1024, kHeight = 768;
+
+std::string ArtifactPath( const char *name ) {
+	const std::string dir = std::string( TRIVORN_BINARY_DIR ) + "/artifacts";
+	mkdir( dir.c_str(), 0755 );
+	return dir + "/" + name;
+}
+
+// Mean brightness (0..255) of a pixel rectangle of the presented frame, and its share of
+// pixels brighter than a threshold.
+struct Patch {
+	float mean;
+	float lit;
+};
+
+Patch Measure( int x1, int y1, int x2, int y2, int threshold ) {
+	double sum = 0.0;
+	int lit = 0, n = 0;
+	for ( int y = y1; y < y2; y += 2 ) {
+		for ( int x = x1; x < x2; x += 2 ) {
+			const unsigned p = PR_ReadFramePixel( x, y );
+			const int v = ( ( ( p >> 16 ) & 255 ) + ( ( p >> 8 ) & 255 ) + ( p & 255 ) ) / 3;
+			sum += v;
+			lit += v > threshold ? 1 : 0;
+			++n;
+		}
+	}
+	return Patch{ static_cast<float>( sum / n ), static_cast<float>( lit ) / n };
+}
+
+class ForgeGalleryTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		if ( !HaveDisplay() ) {
+			GTEST_SKIP() << "no display";
+		}
+		PR_RenderState.windowed = 1;
+		PR_Initialize( 200000 );
+		ASSERT_GT( EnumDisplaymodes(), 0 );
+		ASSERT_EQ( 1, PR_SetMode( kWidth, kHeight, 60 ) );
+		if ( PR_IsHeadless() ) {
+			GTEST_SKIP() << "OpenGL 3.3 is not available on this display";
+		}
+		PR_SetVSync( 0 );
+		PR_SetFrameCapture( 1 );
+		PR_InitTextures( 5000 );
+		PR_InitMaterials( 5000 );
+		PR_OpenViewport( &vp, 0, 0, kWidth - 1, kHeight - 1, 8 );
+		PR_SetViewport( &vp );
+		PR_SetActivePage( 1 );
+		PR_OpenLibrary( ( std::string( TRIVORN_GAME_DIR ) + "/data/game.dat" ).c_str() );
+		camera = PR_AllocCamera();
+		PR_InitCamera( camera );
+		PR_SetCameraMode( camera, 1 );
+		PR_SetCamera( camera );
+		PR_AllocLightList( &PR_ActiveLights, 10 );
+		PR_AllocLightList( &lights, 1 );
+		PR_SetLightPosition( &lights, 0, 2000.0f, 5000.0f, 4000.0f );
+		PR_LightOn( &lights, 0 );
+		PR_SetLightType( &lights, 0, PR_LIGHT_DIRECTIONAL );
+		PR_SetLightColor( &lights, 0, 1.0f, 1.0f, 1.0f );
+		PR_SetLightIntensity( &lights, 0, 1.0f );
+		lights.used = 1;
+	}
+	void TearDown() override {
+		if ( !camera ) {
+			return;
+		}
+		for ( PR_Entity *e : entities ) {
+			PR_DeleteEntity( e );
+		}
+		for ( PR_Object *o : objects ) {
+			PR_DeleteObject( o );
+		}
+		PR_FreeLightList( &lights );
+		PR_FreeLightList( &PR_ActiveLights );
+		PR_FreeCamera( camera );
+		PR_CloseLibrary();
+		PR_ShutdownMaterials();
+		PR_ShutdownTextures();
+	}
+
+	PR_Entity *Load( const char *file ) {
+		PR_Object *o = PR_LoadPRO( file, 0 );
+		EXPECT_NE( nullptr, o ) << file;
+		if ( !o ) {
+			return nullptr;
+		}
+		objects.push_back( o );
+		PR_Entity *e = PR_CreateEntity( o, "Model" );
+		entities.push_back( e );
+		return e;
+	}
+	// A glow as the effects draw it: an additive quad of the sprite texture.
+	PR_Entity *Sprite( const char *texture ) {
+		PR_Material m = {};
+		PR_SetMaterialName( &m, texture );
+		PR_SetMaterialMethod( &m, T_LIGHTMAP_ADD );
+		PR_SetMaterialColor( &m, 255, 255, 255 );
+		PR_SetMaterialAlpha( &m, 255 );
+		PR_SetMaterialTexture( &m, PR_LoadTexture( texture ) );
+		PR_Object *q = PR_CreateQuadObject( PR_AddMaterial( &m ) );
+		objects.push_back( q );
+		PR_Entity *e = PR_CreateEntity( q, "Particle" );
+		entities.push_back( e );
+		return e;
+	}
+	void Draw( PR_Entity *e ) {
+		if ( e ) {
+			PR_TransformEntity( e );
+			PR_RenderEntity( e );
+		}
+	}
+	void Look( float height, float aspect, float nearD, float farD ) {
+		PR_PositionCamera( camera, 0.0f, height, 0.0f );
+		PR_SetCameraTarget( camera, 0.0f, 0.0f, 0.0f );
+		camera->aspect = aspect;
+		camera->nearDistance = nearD;
+		camera->farDistance = farD;
+		PR_SetCamera( camera );
+	}
+	void BeginFrame() {
+		PR_ResizeViewport( &vp, 0, 0, kWidth - 1, kHeight - 1 );
+		PR_SetViewport( &vp );
+		PR_SetClearColor( PR_MakeColor( 0, 0, 0 ) );
+		PR_ClearViewport( &vp, PR_CLEAR_DEPTH | PR_CLEAR_COLOR );
+		PR_BeginFrame();
+		PR_TransformLights( &lights );
+	}
+	// One cell of a grid of views; the viewport's pixel rectangle.
+	void Cell( int x1, int y1, int x2, int y2 ) {
+		PR_FlushPolygons();
+		PR_ResizeViewport( &vp, x1, y1, x2 - 1, y2 - 1 );
+		PR_SetViewport( &vp );
+	}
+	void EndFrame( const char *artifact ) {
+		PR_RenderFrame();
+		PR_Flip( 0 );
+		EXPECT_EQ( 1, PR_SaveFrame( ArtifactPath( artifact ).c_str() ) );
+	}
+
+	PR_Viewport vp = {};
+	PR_Camera *camera = nullptr;
+	PR_LightList lights = {};
+	std::vector<PR_Entity *> entities;
+	std::vector<PR_Object *> objects;
+};
+
+}  // namespace
+
+TEST_F( ForgeGalleryTest, ShipsAndPowerUps ) {
+	// as on the title screen: 110 above each ship, turned to 270 so the nose points up
+	PR_Entity *ships[8];
+	const char *names[8] = { "ship0.pro", "ship1.pro", "ship2.pro", "ship3.pro",
+	                         "Ship0w.pro", "Ship1w.pro", "Ship2w.pro", "Ship3w.pro" };
+	for ( int i = 0; i < 8; ++i ) {
+		ships[i] = Load( names[i] );
+		PR_SetEntityRotation( ships[i], 0.0f, 270.0f, 0.0f );
+	}
+	const char *ups[8] = { "shieldpn.pro", "shieldpa.pro", "torppn.pro", "torppa.pro",
+	                       "overpn.pro", "overpa.pro", "phasepn.pro", "phasepa.pro" };
+	PR_Entity *powerUps[8];
+	for ( int i = 0; i < 8; ++i ) {
+		powerUps[i] = Load( ups[i] );
+		if ( i / 2 != 1 ) {
+			PR_SetEntityRotation( powerUps[i], 90.0f, 30.0f, 0.0f );
+		}
+	}
+	const int cell = 256;
+	PR_SetLightIntensity( &lights, 0, 2.0f );
+	BeginFrame();
+	for ( int i = 0; i < 8; ++i ) {
+		Cell( ( i % 4 ) * cell, ( i / 4 ) * cell, ( i % 4 + 1 ) * cell, ( i / 4 + 1 ) * cell );
+		Look( 110.0f, 1.0f, 50.0f, 10000.0f );
+		Draw( ships[i] );
+	}
+	for ( int i = 0; i < 4; ++i ) {
+		Cell( i * cell, 2 * cell, ( i + 1 ) * cell, 3 * cell );
+		Look( 150.0f, 1.0f, 50.0f, 10000.0f );
+		Draw( powerUps[2 * i] );
+		Draw( powerUps[2 * i + 1] );
+	}
+	EndFrame( "assets-ships.png" );
+	for ( int i = 0; i < 4; ++i ) {
+		const Patch chosen = Measure( i * cell, 0, ( i + 1 ) * cell, cell, 20 );
+		const Patch idle = Measure( i * cell, cell, ( i + 1 ) * cell, 2 * cell, 20 );
+		EXPECT_GT( chosen.lit, 0.08f ) << names[i] << " fills its view";
+		EXPECT_LT( chosen.lit, 0.9f ) << names[i] << " fits its view";
+		EXPECT_GT( chosen.mean, idle.mean * 1.3f ) << names[i + 4] << " is the dimmed look";
+		EXPECT_GT( Measure( i * cell, 2 * cell, ( i + 1 ) * cell, 3 * cell, 20 ).lit, 0.05f ) << ups[2 * i];
+	}
+	// the Goliath is the biggest hull, the Flash the smallest
+	EXPECT_GT( Measure( 0, 0, cell, cell, 20 ).lit, Measure( 3 * cell, 0, 4 * cell, cell, 20 ).lit );
+}
+
+TEST_F( ForgeGalleryTest, PlayFieldWithEveryAsteroidKind ) {
+	PR_Entity *backdrop = Load( "bg1.pro" );
+	PR_RotateEntity( backdrop, 0.0f, 0.0f, 90.0f );
+	// the field as the game camera sees it: screen up is +x, screen right is -z
+	PR_Entity *rocks[15];
+	const char sizes[3] = { 'L', 'M', 'S' };
+	for ( int k = 0; k < 5; ++k ) {
+		for ( int s = 0; s < 3; ++s ) {
+			const std::string name = "AT" + std::to_string( k + 1 ) + sizes[s] + ".pro";
+			rocks[k * 3 + s] = Load( name.c_str() );
+			PR_PositionEntity( rocks[k * 3 + s], 380.0f - s * 330.0f, 0.0f, 640.0f - k * 320.0f );
+			PR_SetEntityRotation( rocks[k * 3 + s], 20.0f * k, 35.0f * s, 10.0f );
+		}
+	}
+	PR_Entity *ship = Load( "ship1.pro" );
+	PR_SetEntityRotation( ship, 0.0f, 270.0f, 0.0f );
+	PR_PositionEntity( ship, -560.0f, 0.0f, 0.0f );
+	PR_Entity *shield = Load( "Shield.pro" );
+	PR_ScaleEntity( shield, 65.0f, 65.0f, 65.0f );
+	PR_PositionEntity( shield, -560.0f, 0.0f, 0.0f );
+	PR_SetMaterialAlpha( PR_GetMaterial( PR_FindMaterial( "Shield" ) ), 160 );
+	const struct {
+		const char *texture;
+		float size, x, z;
+	} glows[] = { { "ionp.pcx", 0.65f, -430.0f, 60.0f }, { "ionpO.pcx", 0.65f, -430.0f, 130.0f }, { "plasp.pcx", 0.65f, -430.0f, -60.0f },
+	              { "PlaspO.pcx", 0.65f, -430.0f, -130.0f }, { "torp.pcx", 0.35f, -500.0f, 200.0f }, { "EngBrn.pcx", 0.2f, -610.0f, 0.0f },
+	              { "flash.jpg", 2.5f, -520.0f, -450.0f } };
+	std::vector<PR_Entity *> sprites;
+	for ( const auto &g : glows ) {
+		PR_Entity *e = Sprite( g.texture );
+		PR_ScaleEntity( e, g.size, g.size, g.size );
+		PR_PositionEntity( e, g.x, 25.0f, g.z );
+		sprites.push_back( e );
+	}
+	PR_Entity *wave = Load( "rwave.pro" );
+	PR_ScaleEntity( wave, 120.0f, 120.0f, 120.0f );
+	PR_PositionEntity( wave, -520.0f, 25.0f, -450.0f );
+
+	// the backdrop alone first: it shows through the whole screen, inside the far plane
+	BeginFrame();
+	Look( 1400.0f, float( kWidth ) / kHeight, 1000.0f, 16000.0f );
+	Draw( backdrop );
+	EndFrame( "assets-backdrop.png" );
+	const Patch sky = Measure( 0, 0, kWidth, kHeight, 60 );
+	EXPECT_GT( sky.mean, 3.0f );
+	EXPECT_GT( sky.lit, 0.001f ) << "stars";
+
+	BeginFrame();
+	Draw( backdrop );
+	for ( PR_Entity *r : rocks ) {
+		Draw( r );
+	}
+	Draw( ship );
+	for ( PR_Entity *e : sprites ) {
+		Draw( e );
+	}
+	Draw( wave );
+	PR_FlushPolygons();
+	Draw( shield );
+	EndFrame( "assets-field.png" );
+	// each rock covers its place: screen x = 512 - z * 0.588, y = 384 - x * 0.588
+	const float perUnit = kHeight / 2.0f / ( 1400.0f * 0.46630766f );
+	for ( int k = 0; k < 5; ++k ) {
+		for ( int s = 0; s < 3; ++s ) {
+			const float x = 380.0f - s * 330.0f, z = 640.0f - k * 320.0f;
+			const int sx = static_cast<int>( kWidth / 2 - z * perUnit ), sy = static_cast<int>( kHeight / 2 - x * perUnit );
+			const int r = static_cast<int>( 20.0f * perUnit );
+			EXPECT_GT( Measure( sx - r, sy - r, sx + r, sy + r, 25 ).lit, 0.5f ) << "AT" << k + 1 << sizes[s];
+		}
+	}
+}
+
+TEST_F( ForgeGalleryTest, FiveBackdrops ) {
+	PR_Entity *bg[5];
+	for ( int i = 0; i < 5; ++i ) {
+		bg[i] = Load( ( "bg" + std::to_string( i + 1 ) + ".pro" ).c_str() );
+		PR_RotateEntity( bg[i], 17.0f * i, 23.0f * i, 90.0f );
+	}
+	BeginFrame();
+	const int w = kWidth / 3, h = kHeight / 2;
+	float means[5];
+	for ( int i = 0; i < 5; ++i ) {
+		Cell( ( i % 3 ) * w, ( i / 3 ) * h, ( i % 3 + 1 ) * w, ( i / 3 + 1 ) * h );
+		Look( 1400.0f, float( w ) / h, 1000.0f, 16000.0f );
+		Draw( bg[i] );
+	}
+	EndFrame( "assets-backdrops.png" );
+	for ( int i = 0; i < 5; ++i ) {
+		means[i] = Measure( ( i % 3 ) * w, ( i / 3 ) * h, ( i % 3 + 1 ) * w, ( i / 3 + 1 ) * h, 60 ).mean;
+		EXPECT_GT( means[i], 3.0f ) << "bg" << i + 1;
+		EXPECT_LT( means[i], 120.0f ) << "bg" << i + 1 << " stays a background";
+	}
+}
