@@ -170,7 +170,7 @@ void Key( const std::string &window, const char *what, const char *key ) {
 
 }  // namespace
 
-TEST_F( WindowTest, WindowedStartHasTheConfiguredSizeAndTitleAndEscapeEnds ) {
+TEST_F( WindowTest, WindowedStartHasTheConfiguredSizeAndTitle ) {
 	Game game( "e2e-window", true, 800, 600 );
 	ASSERT_TRUE( game.Start() );
 	const std::string window = game.Window();
@@ -183,12 +183,8 @@ TEST_F( WindowTest, WindowedStartHasTheConfiguredSizeAndTitleAndEscapeEnds ) {
 	const std::string props = Shell( "xprop -id " + window + " WM_CLASS WM_NAME" );
 	EXPECT_NE( props.find( "\"TrivornEngClass\"" ), std::string::npos ) << props;
 	EXPECT_NE( props.find( "WM_NAME(STRING) = \"Trivorn\"" ), std::string::npos ) << props;
-	EXPECT_EQ( game.Report( "viewport" ), "viewport 0 0 799 599" );
-
-	Key( window, "keydown", "Escape" );
-	const int code = game.Wait();
-	Key( window, "keyup", "Escape" );
-	EXPECT_EQ( code, 0 ) << game.Output();
+	EXPECT_EQ( game.Report( "screen" ), "screen 800 600" );
+	EXPECT_EQ( game.Report( "client" ), "client 800 600" );
 }
 
 TEST_F( WindowTest, KeySentToTheWindowReachesKeyState ) {
@@ -197,32 +193,41 @@ TEST_F( WindowTest, KeySentToTheWindowReachesKeyState ) {
 	const std::string window = game.Window();
 	ASSERT_FALSE( window.empty() ) << game.Output();
 	ASSERT_EQ( game.Report( "keys" ), "keys" );  // nothing held yet
-	Key( window, "keydown", "a" );
+	// B: a key that neither the plain loop nor the title screen acts on.
+	Key( window, "keydown", "b" );
 	std::string keys;
-	for ( int i = 0; i < 100 && keys != "keys 30"; ++i ) {
+	for ( int i = 0; i < 100 && keys != "keys 48"; ++i ) {
 		keys = game.Report( "keys", game.Frames() );
 	}
-	EXPECT_EQ( keys, "keys 30" );  // A is scan code 0x1E
-	Key( window, "keyup", "a" );
+	EXPECT_EQ( keys, "keys 48" );  // B is scan code 0x30
+	Key( window, "keyup", "b" );
 	for ( int i = 0; i < 100 && keys != "keys"; ++i ) {
 		keys = game.Report( "keys", game.Frames() );
 	}
 	EXPECT_EQ( keys, "keys" );
 }
 
-TEST_F( WindowTest, WindowedResizeChangesTheViewport ) {
+TEST_F( WindowTest, WindowedResizeChangesTheBackBuffer ) {
 	Game game( "e2e-resize", true, 640, 480 );
 	ASSERT_TRUE( game.Start() );
 	const std::string window = game.Window();
 	ASSERT_FALSE( window.empty() ) << game.Output();
-	ASSERT_EQ( game.Report( "viewport" ), "viewport 0 0 639 479" );
+	ASSERT_EQ( game.Report( "screen" ), "screen 640 480" );
 	Shell( "xdotool windowsize " + window + " 720 400" );
-	std::string viewport;
-	for ( int i = 0; i < 100 && viewport != "viewport 0 0 719 399"; ++i ) {
-		viewport = game.Report( "viewport", game.Frames() );
+	std::string screen;
+	for ( int i = 0; i < 100 && screen != "screen 720 400"; ++i ) {
+		screen = game.Report( "screen", game.Frames() );
 	}
-	EXPECT_EQ( viewport, "viewport 0 0 719 399" );
-	EXPECT_EQ( game.Report( "screen" ), "screen 720 400" );
+	EXPECT_EQ( screen, "screen 720 400" );
+	EXPECT_EQ( game.Report( "client" ), "client 720 400" );
+	// The presented frame has the new size.
+	std::string frame;
+	for ( int i = 0; i < 100 && frame.rfind( "720 400 ", 0 ) != 0; ++i ) {
+		game.Report( "frames", game.Frames() );
+		frame = Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowFrame.py " + game.folder +
+		               "/frame.png" );
+	}
+	EXPECT_EQ( frame.substr( 0, 8 ), "720 400 " );
 }
 
 TEST_F( WindowTest, ClosingTheWindowExitsWithCode1 ) {
@@ -235,23 +240,22 @@ TEST_F( WindowTest, ClosingTheWindowExitsWithCode1 ) {
 	EXPECT_EQ( game.Wait(), 1 ) << game.Output();
 }
 
-TEST_F( WindowTest, FrameCaptureShowsTheBlackClearColour ) {
+TEST_F( WindowTest, FrameCaptureHasTheConfiguredSize ) {
 	Game game( "e2e-frame", true, 320, 240 );
 	ASSERT_TRUE( game.Start() );
 	ASSERT_FALSE( game.Report( "frames", 20 ).empty() ) << game.Output();
 	const std::string frame = Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowFrame.py " +
-	                               game.folder + "/frame.png" );
-	EXPECT_EQ( frame, "320 240 1 000000\n" );
+	                                 game.folder + "/frame.png" );
+	EXPECT_EQ( frame.substr( 0, 8 ), "320 240 " ) << frame;
 }
 
-TEST_F( WindowTest, FullScreenStartShowsItsWindowAtOnce ) {
+TEST_F( WindowTest, FullScreenStartShowsItsWindowAtOnceAndClosesWithCode1 ) {
 	Game game( "e2e-full", false, 640, 480 );
 	ASSERT_TRUE( game.Start() );
 	const std::string window = game.Window();
 	ASSERT_FALSE( window.empty() ) << game.Output();
 	EXPECT_EQ( game.Report( "visible" ), "visible 1" );
-	EXPECT_EQ( game.Report( "viewport" ), "viewport 0 0 639 479" );
-	Key( window, "keydown", "Escape" );
-	EXPECT_EQ( game.Wait(), 0 ) << game.Output();
-	Key( window, "keyup", "Escape" );
+	EXPECT_EQ( game.Report( "screen" ), "screen 640 480" );
+	Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowClose.py " + window );
+	EXPECT_EQ( game.Wait(), 1 ) << game.Output();
 }
