@@ -207,6 +207,31 @@ TEST_F( WindowTest, KeySentToTheWindowReachesKeyState ) {
 	EXPECT_EQ( keys, "keys" );
 }
 
+TEST_F( WindowTest, MouseMovesAndButtonsReachMouseState ) {
+	Game game( "e2e-mouse", true, 640, 480 );
+	ASSERT_TRUE( game.Start() );
+	const std::string window = game.Window();
+	ASSERT_FALSE( window.empty() ) << game.Output();
+	const std::string before = game.Report( "mouse" );
+	ASSERT_FALSE( before.empty() );
+	// The grabbed mouse reports movement only; other windows of a parallel run may take the
+	// focus for a moment, so the window is focused again before each try.
+	std::string after = before;
+	for ( int i = 0; i < 20 && after == before; ++i ) {
+		Shell( "xdotool windowfocus --sync " + window + " mousemove_relative -- 30 20" );
+		after = game.Report( "mouse", game.Frames() );
+	}
+	EXPECT_NE( after, before );
+	std::string held;
+	for ( int i = 0; i < 20 && ( held.empty() || held.back() != '1' ); ++i ) {
+		Shell( "xdotool windowfocus --sync " + window + " mousedown 1" );
+		held = game.Report( "mouse", game.Frames() );
+	}
+	Shell( "xdotool mouseup 1" );
+	ASSERT_FALSE( held.empty() );
+	EXPECT_EQ( held.back(), '1' ) << held;  // buttons 1: the left button
+}
+
 TEST_F( WindowTest, WindowedResizeChangesTheBackBuffer ) {
 	Game game( "e2e-resize", true, 640, 480 );
 	ASSERT_TRUE( game.Start() );
