@@ -1,12 +1,13 @@
 // ParticleBench -- one frame of the effects with full pools: 300 emitters and 750 particles,
 // the pulses hit-testing a level-36 asteroid table (252 records, all active) every update.
-// Run headless: bench_ParticleBench --benchmark_min_time=2
+// Run headless from the build folder: Bench/bench_ParticleBench --benchmark_min_time=2
 #include "Asteroid.h"
 #include "Config.h"
 #include "EffectCatalog.h"
 #include "Engine.h"
 #include "GameEngine.h"
 #include "GameStats.h"
+#include "ObjectManager.h"
 #include "Random.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,9 @@ void BM_EffectsFrameFullPools( benchmark::State &state ) {
 	PR_SetHeadless( true );
 	PR_InitTextures( 5000 );
 	PR_InitMaterials( 5000 );
+	PR_OpenLibrary( TRIVORN_GAME_DIR "/data/game.dat" );
+	ObjectManager cache;
+	gameEngine.objectManager = &cache;
 	EffectCatalog::Setup();
 	trv::srand( 1 );
 	FrameTime = 1.0f;
@@ -63,6 +67,9 @@ void BM_EffectsFrameFullPools( benchmark::State &state ) {
 	state.counters[ "asteroids" ] = static_cast<double>( AsteroidTable.count );
 	AsteroidTable.Release();
 	EffectCatalog::Release();
+	cache.Clear();
+	gameEngine.objectManager = nullptr;
+	PR_CloseLibrary();
 	PR_ShutdownMaterials();
 	PR_ShutdownTextures();
 }

@@ -29,7 +29,9 @@ protected:
 	static void WriteFile( const std::vector<unsigned char> &bytes ) {
 		FILE *f = std::fopen( "data/hscore.dat", "wb" );
 		ASSERT_TRUE( f );
-		std::fwrite( bytes.data(), 1, bytes.size(), f );
+		if ( !bytes.empty() ) {
+			std::fwrite( bytes.data(), 1, bytes.size(), f );
+		}
 		std::fclose( f );
 	}
 	static std::vector<unsigned char> ReadFile() {
