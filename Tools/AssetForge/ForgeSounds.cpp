@@ -60,8 +60,19 @@ void AddNoise( Synth &w, float start, float length, Cutoff cutoff, Amp amp, bool
 float Decay( float t, float tau ) { return std::exp( -t / tau ); }
 float Attack( float t, float len ) { return t < len ? t / len : 1.0f; }
 
-// Scales to the common peak and fades both ends, so no effect clicks or clips.
-Bytes FinishWav( Synth &w, float fadeIn, float fadeOut ) {
+// Rounds off the loudest peaks (explosions), so the body of the sound comes up.
+void Saturate( Synth &w, float drive ) {
+	float peak = 1e-6f;
+	for ( float v : w.s ) {
+		peak = std::max( peak, std::fabs( v ) );
+	}
+	for ( float &v : w.s ) {
+		v = std::tanh( drive * v / peak );
+	}
+}
+
+// Scales to the common peak (times level) and fades both ends, so no effect clicks or clips.
+Bytes FinishWav( Synth &w, float fadeIn, float fadeOut, float level = 1.0f ) {
 	float mean = 0.0f;
 	for ( float v : w.s ) {
 		mean += v;
@@ -74,7 +85,7 @@ Bytes FinishWav( Synth &w, float fadeIn, float fadeOut ) {
 	}
 	const size_t in = static_cast<size_t>( fadeIn * kRate ), out = static_cast<size_t>( fadeOut * kRate );
 	for ( size_t i = 0; i < w.Count(); ++i ) {
-		float g = kPeak / peak;
+		float g = kPeak * level / peak;
 		if ( i < in ) {
 			g *= 0.5f - 0.5f * std::cos( kPi * i / in );
 		}
@@ -138,7 +149,7 @@ Bytes FirePrimary() {
 	AddTone( w, 0.0f, 0.2f, 1, []( float t ) { return 250.0f + 1600.0f * std::exp( -t * 25.0f ); },
 	         []( float t ) { return Attack( t, 0.002f ) * Decay( t, 0.06f ); } );
 	AddNoise( w, 0.0f, 0.05f, []( float ) { return 6000.0f; }, []( float t ) { return 0.2f * Decay( t, 0.01f ); }, true );
-	return FinishWav( w, 0.002f, 0.03f );
+	return FinishWav( w, 0.002f, 0.03f, 0.6f );
 }
 
 // The shield strikes rock: a thud and a metallic ring.
@@ -166,7 +177,7 @@ Bytes FireSecondary() {
 // Explosions: a noise blast with a falling cut-off and a low thud.
 Bytes Explosion( float length, float cutoff, float thud, float crackle, uint64_t seed, bool second ) {
 	Synth w( length, seed );
-	const float tau = length * 0.3f;
+	const float tau = length * 0.42f;
 	AddNoise( w, 0.0f, length, [=]( float t ) { return 80.0f + cutoff * std::exp( -t / ( tau * 0.7f ) ); },
 	          [=]( float t ) { return Attack( t, 0.004f ) * Decay( t, tau ); } );
 	AddTone( w, 0.0f, length, 0, [=]( float t ) { return thud * ( 1.0f - 0.4f * t / length ); },
@@ -180,17 +191,19 @@ Bytes Explosion( float length, float cutoff, float thud, float crackle, uint64_t
 		const float at = w.rng.Range( 0.02f, length * 0.5f ), gain = w.rng.Range( 0.2f, 0.6f );
 		AddNoise( w, at, 0.02f, []( float ) { return 4000.0f; }, [=]( float t ) { return gain * Decay( t, 0.004f ); } );
 	}
-	return FinishWav( w, 0.003f, length * 0.25f );
+	Saturate( w, 2.5f );
+	return FinishWav( w, 0.003f, length * 0.3f );
 }
 
 // A torpedo bursts: a sharp bang with a sizzling tail.
 Bytes TorpedoBurst() {
 	Synth w( 0.65f, 9 );
-	AddNoise( w, 0.0f, 0.65f, []( float t ) { return 200.0f + 6000.0f * std::exp( -t * 12.0f ); },
-	          []( float t ) { return Attack( t, 0.002f ) * Decay( t, 0.12f ); } );
-	AddTone( w, 0.0f, 0.4f, 0, []( float t ) { return 150.0f - 80.0f * t; }, []( float t ) { return 0.7f * Decay( t, 0.08f ); } );
-	AddNoise( w, 0.05f, 0.6f, []( float ) { return 7000.0f; }, []( float t ) { return 0.12f * Decay( t, 0.2f ); }, true );
-	return FinishWav( w, 0.002f, 0.1f );
+	AddNoise( w, 0.0f, 0.65f, []( float t ) { return 150.0f + 3000.0f * std::exp( -t * 8.0f ); },
+	          []( float t ) { return Attack( t, 0.002f ) * Decay( t, 0.18f ); } );
+	AddTone( w, 0.0f, 0.4f, 0, []( float t ) { return 150.0f - 80.0f * t; }, []( float t ) { return 0.7f * Decay( t, 0.1f ); } );
+	AddNoise( w, 0.05f, 0.6f, []( float ) { return 7000.0f; }, []( float t ) { return 0.06f * Decay( t, 0.2f ); }, true );
+	Saturate( w, 2.0f );
+	return FinishWav( w, 0.002f, 0.12f );
 }
 
 // The engine: a low rumble that fades in and out, so restarts overlap smoothly.
@@ -198,14 +211,14 @@ Bytes Thrust() {
 	Synth w( 0.32f, 11 );
 	AddNoise( w, 0.0f, 0.32f, []( float ) { return 450.0f; }, []( float ) { return 1.0f; } );
 	AddTone( w, 0.0f, 0.32f, 2, []( float ) { return 55.0f; }, []( float ) { return 0.25f; } );
-	return FinishWav( w, 0.04f, 0.1f );
+	return FinishWav( w, 0.04f, 0.1f, 0.6f );
 }
 
 // A ship is picked: a short blip.
 Bytes Click() {
 	Synth w( 0.07f, 12 );
 	AddTone( w, 0.0f, 0.07f, 0, []( float t ) { return 1400.0f - 3000.0f * t; }, []( float t ) { return Attack( t, 0.001f ) * Decay( t, 0.015f ); } );
-	return FinishWav( w, 0.001f, 0.015f );
+	return FinishWav( w, 0.001f, 0.015f, 0.7f );
 }
 
 // The phase shield comes on: a wobbling sweep like a phaser.
