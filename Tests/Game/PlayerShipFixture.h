@@ -78,7 +78,7 @@ protected:
 		PR_InitMaterials( 5000 );
 		PR_InitTextures( 5000 );
 		gameEngine.objectManager = new ObjectManager;
-		ClearEffects();
+		ResetEffectPools();
 
 		FrameTime = 1.0f;
 		GameStats = GameStatsRecord();
@@ -118,7 +118,7 @@ protected:
 	}
 
 	// Empty pools of every effect type; what was started is gone.
-	void ClearEffects() {
+	void ResetEffectPools() {
 		PR_InitParticles( 750, EFFECT_TYPE_COUNT );
 		PR_InitEmitters( 300, EFFECT_TYPE_COUNT );
 		for ( int t = 0; t < EFFECT_TYPE_COUNT; t++ ) {
@@ -164,7 +164,7 @@ protected:
 		FreeLaunch = 0;
 		SentMessages().clear();
 		PlayedSounds().clear();
-		ClearEffects();
+		ResetEffectPools();
 	}
 
 	// A table of n records, all of one kind, built by hand: record i gets the size given, is

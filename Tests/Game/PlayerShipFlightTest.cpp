@@ -118,7 +118,7 @@ TEST_F( PlayerShipFlightTest, ThrustSoundAndLowDetailFlamesAreRationed ) {
 	EXPECT_EQ( CountSounds( 10 ), 3 );  // frames 1, 5 and 9
 	EXPECT_EQ( CountEffects( EFFECT_ENGINE_FLAME ), 10 );
 
-	ClearEffects();
+	ResetEffectPools();
 	DevConfig.lowDetail = 1;
 	for ( int frame = 0; frame < 9; frame++ ) {
 		ship.Thrust();

@@ -67,7 +67,7 @@ TEST_F( PlayerShipWeaponsTest, OverdrivePulsesOnlyWhileTheTimerIsAboveZero ) {
 	EXPECT_EQ( CountEffects( EFFECT_PLASMA_PULSE ), 1 );
 	EXPECT_EQ( CountEffects( EFFECT_PLASMA_FLASH ), 1 );
 
-	ClearEffects();
+	ResetEffectPools();
 	ship.gunCooldown = -1.0f;
 	ship.overdriveTimer = 0.5f;
 	ship.Fire( PlayerShip::WEAPON_PRIMARY );
