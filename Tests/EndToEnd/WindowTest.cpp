@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -169,6 +170,28 @@ void Key( const std::string &window, const char *what, const char *key ) {
 }
 
 }  // namespace
+
+// The game folder's own dev.cfg, as the build writes it.
+TEST( ForgedConfigTest, GameFolderRunsWindowed1024x768WithoutMusicAndWithRelaunch ) {
+	std::ifstream in( std::string( TRIVORN_GAME_DIR ) + "/data/dev.cfg", std::ios::binary );
+	std::string bytes( ( std::istreambuf_iterator<char>( in ) ), std::istreambuf_iterator<char>() );
+	ASSERT_EQ( bytes.size(), 572u );
+	auto field = [&bytes]( size_t offset ) {
+		uint32_t v = 0;
+		for ( int i = 3; i >= 0; --i ) {
+			v = v << 8 | static_cast<unsigned char>( bytes[offset + i] );
+		}
+		return static_cast<int32_t>( v );
+	};
+	EXPECT_EQ( field( 0 ), 2 );     // 1024x768
+	EXPECT_EQ( field( 32 ), 1 );    // windowed
+	EXPECT_EQ( field( 40 ), 1024 );
+	EXPECT_EQ( field( 44 ), 768 );
+	EXPECT_EQ( field( 48 ), 0 );    // music off
+	EXPECT_EQ( bytes[52], '\0' );   // no music folder
+	EXPECT_EQ( field( 564 ), 1 );   // automatic relaunch
+	EXPECT_EQ( field( 568 ), 0 );   // normal detail
+}
 
 TEST_F( WindowTest, WindowedStartHasTheConfiguredSizeAndTitle ) {
 	Game game( "e2e-window", true, 800, 600 );

@@ -154,6 +154,7 @@ TEST_F( ConfigTest, ShortFileIsLoggedOnceDeletedAndGivesDefaults ) {
 	DeviceConfig c = Record( 9, 0, 0 );
 	c.windowed = 1;
 	c.hardwareTnL = 0;
+	std::strcpy( c.musicFolder, "/music/here" );
 	WriteConfig( Bytes( c ).substr( 0, 100 ) );
 	LoadDevConfig();
 	EXPECT_EQ( Count( Log(), kCorruptLine ), 1 );
@@ -163,6 +164,7 @@ TEST_F( ConfigTest, ShortFileIsLoggedOnceDeletedAndGivesDefaults ) {
 	EXPECT_EQ( DevConfig.hardwareTnL, 1 );
 	EXPECT_EQ( DevConfig.width, 640 );
 	EXPECT_EQ( DevConfig.height, 480 );
+	EXPECT_STREQ( DevConfig.musicFolder, "/music/here" );  // what the short read put there stays
 
 	// The next start finds no file and logs nothing more.
 	LoadDevConfig();
