@@ -10,6 +10,7 @@
 // Needs    tinyobjloader; the OpenGL side (buffers) is in EngineRender.cpp.
 #include "EngineCore.h"
 #include "EngineFiles.h"
+#include "EngineFrame_local.h"
 #include "EngineGl_local.h"
 #include "EngineObject_local.h"
 
@@ -266,6 +267,7 @@ void PR_DeleteObject( PR_Object *object ) {
 	if ( !object ) {
 		return;
 	}
+	EngineQueueForgetObject( object );  // a queued item must not outlive its geometry
 	if ( object->data ) {
 		EngineGlDeleteObject( object->data );
 		delete object->data;

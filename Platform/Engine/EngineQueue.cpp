@@ -152,6 +152,11 @@ void EngineQueueFlush() {
 	queue.clear();
 }
 
+void EngineQueueForgetObject( const PR_Object *object ) {
+	queue.erase( std::remove_if( queue.begin(), queue.end(), [object]( const PR_DrawItem &item ) { return item.object == object; } ),
+	             queue.end() );
+}
+
 void PR_RenderEntity( PR_Entity *entity ) {
 	if ( !entity || !entity->object || !entity->object->data ) {
 		return;

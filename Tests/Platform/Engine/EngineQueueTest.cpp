@@ -109,6 +109,20 @@ TEST_F( EngineQueueTest, ItemsKeepTheirCameraViewportAndDepthTest ) {
 	EXPECT_NEAR( 1400.0f, a->depth, 2.0f );  // distance plus the sprite's small radius
 }
 
+TEST_F( EngineQueueTest, DeletingAnObjectDropsItsQueuedItems ) {
+	PR_Object *other = PR_CreateQuadObject( material );
+	PR_Entity *e = PR_CreateEntity( other, "Overlay" );
+	PR_RenderEntity( entity );
+	PR_DrawScreenQuad( e, 0, 0, 10, 10, 1000.0f );
+	PR_RenderEntity( entity );
+	PR_DeleteEntity( e );  // entities may go at once: items hold copies
+	ASSERT_EQ( 3, PR_QueuedCount() );
+	PR_DeleteObject( other );
+	ASSERT_EQ( 2, PR_QueuedCount() );
+	EXPECT_EQ( quad, PR_QueuedItem( 0 )->object );
+	EXPECT_EQ( quad, PR_QueuedItem( 1 )->object );
+}
+
 // Where a camera-space point lands in the viewport, in pixels.
 void ToPixels( const PR_DrawItem &item, float lx, float lz, float &px, float &py ) {
 	PR_Matrix view;
