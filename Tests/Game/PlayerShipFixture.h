@@ -208,19 +208,19 @@ protected:
 
 	PlayerShip ship;
 
+	// A small triangle of one material for every model the ship, power-ups and asteroids load.
+	static void WriteModel( const std::string &base, const std::string &material ) {
+		WriteText( base + ".pro", "mtllib " + base + ".mtl\nv 0 0 -10\nv 10 0 10\nv -10 0 10\nusemtl " + material +
+		                              "\nf 1 2 3\n" );
+		WriteText( base + ".mtl", "newmtl " + material + "\nKd 1 1 1\nd 1\nmethod 38\n" );
+	}
+
 private:
 	static void WriteText( const std::string &name, const std::string &text ) {
 		FILE *f = std::fopen( name.c_str(), "wb" );
 		ASSERT_NE( f, nullptr ) << name;
 		std::fwrite( text.data(), 1, text.size(), f );
 		std::fclose( f );
-	}
-
-	// A small triangle of one material for every model the ship, power-ups and asteroids load.
-	static void WriteModel( const std::string &base, const std::string &material ) {
-		WriteText( base + ".pro", "mtllib " + base + ".mtl\nv 0 0 -10\nv 10 0 10\nv -10 0 10\nusemtl " + material +
-		                              "\nf 1 2 3\n" );
-		WriteText( base + ".mtl", "newmtl " + material + "\nKd 1 1 1\nd 1\nmethod 38\n" );
 	}
 
 	void WriteModels() {

@@ -309,3 +309,36 @@ TEST_F( PlayerShipTest, ShieldSpinWrapsAfterAFullTurn ) {
 	ship.DrawShields();
 	EXPECT_NEAR( ship.shieldSpin, 6.30f - 6.2831853f, 1e-5f );
 }
+
+// Shells whose models carry no "Shield" or "ShieldO" material are neither faded nor drawn.
+TEST_F( PlayerShipTest, ShellsWithoutTheirMaterialsStayHidden ) {
+	WriteModel( "Shield", "Plain" );
+	WriteModel( "ShieldO", "PlainO" );
+	LaunchShip( 0 );
+	EXPECT_EQ( ship.shieldMaterial, -1 );
+	EXPECT_EQ( ship.phaseMaterial, -1 );
+	PR_BeginFrame();
+	ship.shieldFlash = 255.0f;
+	ship.DrawShields();
+	ship.phaseTimer = 100.0f;
+	ship.DrawShields();
+	EXPECT_EQ( PR_QueuedCount(), 0 );
+	EXPECT_FLOAT_EQ( ship.shieldFlash, 255.0f );
+	EXPECT_FLOAT_EQ( ship.phaseFade, 0.0f );
+	PR_RenderFrame();
+}
+
+// While the shield flash shows, the shell is queued over the ship with the flash's alpha.
+TEST_F( PlayerShipTest, ShieldFlashIsQueuedWithItsAlpha ) {
+	LaunchShip( 2 );
+	PR_BeginFrame();
+	ship.Draw();
+	ship.shieldFlash = 100.0f;
+	ship.DrawShields();
+	ASSERT_EQ( PR_QueuedCount(), 2 );
+	const PR_DrawItem *shell = PR_QueuedItem( 1 );
+	ASSERT_NE( shell, nullptr );
+	EXPECT_EQ( shell->object, ship.shieldModel.entity->object );
+	EXPECT_EQ( shell->alpha, 94 );
+	PR_RenderFrame();
+}
