@@ -27,6 +27,11 @@ static const int kReportEvery = 10;
 static std::string reportPath;
 static std::string capturePath;
 static unsigned int polls;
+static GameEngineFrameHookFn frameHook;
+
+void GameEngineSetFrameHook( GameEngineFrameHookFn hook ) {
+	frameHook = hook;
+}
 
 static void WriteTestReport() {
 	if ( !capturePath.empty() ) {
@@ -108,6 +113,9 @@ void GameEngine::Shutdown() {
 }
 
 void GameEngine::Poll() {
+	if ( frameHook ) {
+		frameHook();
+	}
 	PumpFrame();
 	if ( keyboard ) {
 		keyboard->Update();

@@ -34,5 +34,10 @@ public:
 
 extern GameEngine gameEngine;
 
+// Tests: called at the start of every GameEngine::Poll (before PumpFrame reads the
+// devices), so a test can change the injected input between frames; null: none.
+typedef void ( *GameEngineFrameHookFn )();
+void GameEngineSetFrameHook( GameEngineFrameHookFn hook );
+
 // Ticks (1/60 s) between the two latest calls of GameEngine::Poll or GameEngine::Update.
 extern float FrameTime;

@@ -114,6 +114,32 @@ TEST_F( GameEngineTest, EachFrameReadsTheKeysAndReleasesLatches ) {
 	EXPECT_TRUE( gameEngine.keyboard->KeyPressed( KEY_SPACE ) );
 }
 
+namespace {
+
+int hookCalls;
+void PressSpaceOnThirdFrame() {
+	if ( ++hookCalls == 3 ) {
+		InputInjectKey( KEY_SPACE, true );
+	}
+}
+
+}  // namespace
+
+TEST_F( GameEngineTest, FrameHookRunsBeforeEachFramesInputIsRead ) {
+	gameEngine.Start();
+	hookCalls = 0;
+	GameEngineSetFrameHook( PressSpaceOnThirdFrame );
+	gameEngine.Update();
+	gameEngine.Poll();
+	EXPECT_EQ( KeyState[KEY_SPACE], 0 );
+	gameEngine.Update();
+	EXPECT_NE( KeyState[KEY_SPACE], 0 );  // injected by the hook, read in the same frame
+	EXPECT_EQ( hookCalls, 3 );
+	GameEngineSetFrameHook( nullptr );
+	gameEngine.Update();
+	EXPECT_EQ( hookCalls, 3 );
+}
+
 TEST_F( GameEngineTest, KeyboardThatFailsToStartLeavesTheGameRunning ) {
 	InputFailStep( INPUT_STEP_FORMAT );
 	gameEngine.Start();
