@@ -17,6 +17,7 @@
 static const float kKeptVelocity = 0.25f;  // the ship keeps this much of its velocity, reversed
 static const float kSizeFactor[ 3 ] = { 1.0f, 0.75f, 0.5f };  // large, medium, small
 static const float kShieldFlashStart = 255.0f;
+static const int kLastNamedPowerUp = 255;
 
 void PlayerShip::Collide() {
 	CollidePowerUps();
@@ -68,7 +69,8 @@ void PlayerShip::CollidePowerUps() {
 			known = false;
 			break;
 		}
-		if ( known && TwoPlayerGame ) {
+		// the index travels in one byte: a place past 255 could only name another power-up
+		if ( known && TwoPlayerGame && i <= kLastNamedPowerUp ) {
 			WorldSend( MSG_POWERUP_TAKEN, static_cast<uint8_t>( i ), nullptr, 0, true );
 		}
 	}

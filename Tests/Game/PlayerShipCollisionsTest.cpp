@@ -244,3 +244,22 @@ TEST_F( PlayerShipCollisionsTest, AsteroidExactlyAtReachIsNotTouched ) {
 	EXPECT_EQ( ship.alive, 1 );
 	EXPECT_EQ( AsteroidTable.begin[ 0 ].active, 1 );
 }
+
+// The index travels in one byte: a pick-up past place 255 of the live list is not reported,
+// where a wrapped index would make the partner remove another power-up.
+TEST_F( PlayerShipCollisionsTest, APickUpPastPlace255IsNotReported ) {
+	TwoPlayerGame = 1;
+	LaunchShip( 0 );
+	AddPowerUp( POWERUP_SHIELD, 0.0f, 0.0f );
+	for ( int i = 0; i < 256; i++ ) {
+		AddPowerUp( POWERUP_TORPEDO, 600.0f, 800.0f );
+	}
+	ship.Collide();
+	EXPECT_EQ( ship.shieldCount, 8 );
+	EXPECT_TRUE( SentMessages().empty() );
+
+	AddPowerUp( POWERUP_SHIELD, 0.0f, 0.0f );
+	ship.Collide();
+	ASSERT_EQ( SentMessages().size(), 1u );
+	EXPECT_EQ( SentMessages()[ 0 ].argument, 0 );
+}
