@@ -23,7 +23,8 @@ int CreateAppWindow( int ) {
 	if ( !AppWindowRegisterClass( kClassName, WindowProc, kIconResource ) ) {
 		return 0;
 	}
-	const bool windowed = DevConfig.windowed != 0;
+	// The shell reads the mode through the engine's flag, so window and engine always agree.
+	const bool windowed = PR_RenderState.windowed != 0;
 	AppWindowDesc desc{};
 	desc.className = kClassName;
 	desc.title = kWindowTitle;
