@@ -1,5 +1,11 @@
 // InputDevices.cpp -- the input context, the mouse and the keyboard on SDL2's events.
 //
+// Replaces  the system's mouse and keyboard devices (InputDevices.h has the whole contract).
+// Offers    devices whose state follows the SDL events of the window's pump, relative mouse
+//           mode while the mouse is acquired, and the tests' injection.
+// Does not  read joysticks, touch or text input.
+// Needs     Platform/System's event listeners (AppWindow_local.h).
+//
 // The devices keep their state from the SDL events that the window's message pump hands
 // over, so a read sees everything pumped before it. Tests inject the same changes.
 #include "InputDevices.h"

@@ -1,5 +1,9 @@
 // ScanCodes.cpp -- SDL scancodes to the game's scan codes, in one table.
 //
+// Replaces  the system keyboard's own key numbering.
+// Offers    ScanCodeFromSdl (InputDevices.h).
+// Needs     SDL2's scancode numbers (SDL_scancode.h) only.
+//
 // The game's scan codes are the key numbers of the old PC keyboard set (Escape 0x01,
 // 1 0x02 ... keypad and extended keys with 0x80 added); every key state the game reads is
 // indexed by them, and SDL's numbers never leave this file.

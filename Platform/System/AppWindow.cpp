@@ -1,4 +1,10 @@
 // AppWindow.cpp -- the application window on SDL2, and its messages.
+//
+// Replaces  the system's window class, window and message queue.
+// Offers    what AppWindow.h and AppWindow_local.h declare: SDL window events become window
+//           messages sent to the class's procedure; posted messages wait in our own queue.
+// Does not  know the game: the procedure it calls is the game's (a function pointer).
+// Needs     SDL2 video, started by AppWindowRegisterClass.
 #include "AppWindow_local.h"
 
 #include <SDL.h>

@@ -1,4 +1,8 @@
 // ComStartup.cpp -- per-thread bookkeeping of the component-object start-up calls.
+//
+// Replaces  the per-thread start-up of the system's component objects.
+// Offers    the results the callers expect (ComStartup.h), nothing else.
+// Needs     nothing.
 #include "ComStartup.h"
 
 // How often this thread started the apartment model and has not ended it.

@@ -1,4 +1,9 @@
 // MessageBox.cpp -- SDL2's message box, or standard error where no box can be shown.
+//
+// Replaces  the system's modal message box.
+// Offers    ShowMessageBox and the tests' hook (MessageBox.h).
+// Does not  offer buttons other than OK or report which was pressed (the game asks nothing).
+// Needs     SDL2; a display only for the box itself.
 #include "MessageBox.h"
 
 #include "AppWindow_local.h"

@@ -1,4 +1,8 @@
 // ProgramCommandLine.cpp -- one command-line text built from main's arguments.
+//
+// Replaces  the system's call that hands a program its whole command line.
+// Offers    SetProgramArguments, GetProgramCommandLine (ProgramCommandLine.h).
+// Needs     nothing.
 #include "ProgramCommandLine.h"
 
 #include <string>
