@@ -33,11 +33,11 @@ const Scene kScenes[5] = {
 	{ "blue nebula with dark dust lanes", RGBA( 0.05f, 0.25f, 0.55f ), RGBA( 0.10f, 0.45f, 0.60f ),
 	  RGBA( 0.75f, 0.95f, 1.0f ), 0.65f, 1.0f, 0.6f, 6000, V3( 0, 0, 0 ), 0.0f, 22 },
 	{ "emerald clouds lit gold at their crests", RGBA( 0.03f, 0.30f, 0.20f ), RGBA( 0.10f, 0.40f, 0.08f ),
-	  RGBA( 0.95f, 0.95f, 0.50f ), 0.6f, 1.6f, 0.4f, 6000, V3( 0, 0, 0 ), 0.0f, 33 },
+	  RGBA( 0.95f, 0.95f, 0.50f ), 0.45f, 1.6f, 0.5f, 6000, V3( 0, 0, 0 ), 0.0f, 33 },
 	{ "crimson storm of gas", RGBA( 0.45f, 0.05f, 0.05f ), RGBA( 0.55f, 0.22f, 0.04f ),
 	  RGBA( 1.0f, 0.75f, 0.45f ), 0.75f, 1.2f, 0.5f, 5000, V3( 0, 0, 0 ), 0.0f, 44 },
 	{ "a golden band of the galaxy across the sky", RGBA( 0.35f, 0.25f, 0.08f ), RGBA( 0.20f, 0.12f, 0.05f ),
-	  RGBA( 1.0f, 0.90f, 0.60f ), 0.35f, 1.4f, 0.7f, 12000, V3( 0.2f, 0.3f, 0.93f ), 0.35f, 55 },
+	  RGBA( 1.0f, 0.90f, 0.60f ), 0.28f, 1.4f, 0.7f, 12000, V3( 0.2f, 0.3f, 0.93f ), 0.35f, 55 },
 };
 
 struct Face {
@@ -74,7 +74,8 @@ Rgba SkyColour( const Scene &sc, Vec3 d ) {
 	const float mixAB = 0.5f + 0.5f * Fbm3( p * 0.8f + V3( 3, 1, 4 ), 3, sc.seed + 3 );
 	const float crest = SmoothStep( 0.7f, 1.0f, density ) * 0.5f;
 	Rgba c = RGBA( Mix( sc.cloudA.r, sc.cloudB.r, mixAB ), Mix( sc.cloudA.g, sc.cloudB.g, mixAB ), Mix( sc.cloudA.b, sc.cloudB.b, mixAB ) );
-	const float i = density * 1.0f, h = crest * density * 0.25f + glow * 0.5f;
+	// brighter knots inside the clouds, so a wide cloud is not one flat wash
+	const float i = density * ( 0.3f + 1.1f * n * n ), h = crest * density * 0.25f + glow * 0.5f;
 	// a soft shoulder keeps the brightest clouds well below the play field's glows
 	auto tone = []( float x ) { return 0.75f * ( 1.0f - std::exp( -1.4f * x ) ); };
 	return RGBA( tone( c.r * i + sc.highlight.r * h ) + 0.004f, tone( c.g * i + sc.highlight.g * h ) + 0.004f,
@@ -154,7 +155,13 @@ Mesh SphereMesh( int grid, const std::string &prefix, int textureSize ) {
 		for ( int j = 0; j <= grid; ++j ) {
 			for ( int i = 0; i <= grid; ++i ) {
 				const float s = -1.0f + 2.0f * i / grid, t = -1.0f + 2.0f * j / grid;
-				const Vec3 d = FaceDirection( kFaces[f], s, t );
+				// the corner is taken from whole numbers on the cube, so two faces that share an
+				// edge compute the very same vertices there: no crack, and no overlap that the
+				// additive drawing would show as a bright seam
+				const Face &fc = kFaces[f];
+				const Vec3 lattice = fc.n * static_cast<float>( grid ) + fc.u * static_cast<float>( 2 * i - grid ) +
+				                     fc.v * static_cast<float>( 2 * j - grid );
+				const Vec3 d = Normalize( lattice );
 				mesh.AddVertex( d * kBackdropRadius, FaceUv( s, textureSize ), FaceUv( t, textureSize ), d * -1.0f );
 			}
 		}

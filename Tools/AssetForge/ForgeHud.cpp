@@ -41,16 +41,30 @@ Image ShieldPanel( int s ) {
 
 Image TorpedoPanel( int s ) {
 	Image img = Tile( s, RGBA( 1.0f, 0.55f, 0.2f ) );
-	// a torpedo pointing up and to the right
-	FillShape( img, RGBA( 0.95f, 0.45f, 0.15f, 1.0f ), [&]( float x, float y ) {
-		const float u = ( x - 0.5f * s ) * 0.7071f - ( y - 0.5f * s ) * 0.7071f;
-		const float v = ( x - 0.5f * s ) * 0.7071f + ( y - 0.5f * s ) * 0.7071f;
-		const float len = 0.32f * s, rad = 0.09f * s;
-		if ( u > len ) return false;
-		const float taper = u > len - 0.12f * s ? ( len - u ) / ( 0.12f * s ) : 1.0f;
-		const bool body = u > -len && std::fabs( v ) < rad * taper;
-		const bool fins = u < -len + 0.1f * s && u > -len && std::fabs( v ) < rad * 2.0f;
-		return body || fins;
+	// a torpedo pointing up and to the right: rounded nose, a band, flared tail fins
+	const float len = 0.33f * s, rad = 0.08f * s, nose = 0.12f * s, tail = 0.13f * s;
+	auto axis = [&]( float x, float y, float &u, float &v ) {
+		u = ( x - 0.5f * s ) * 0.7071f - ( y - 0.5f * s ) * 0.7071f;
+		v = ( x - 0.5f * s ) * 0.7071f + ( y - 0.5f * s ) * 0.7071f;
+	};
+	auto torpedo = [&]( float x, float y ) {
+		float u, v;
+		axis( x, y, u, v );
+		if ( u > len || u < -len ) {
+			return false;
+		}
+		if ( u > len - nose ) {
+			const float k = ( u - ( len - nose ) ) / nose;
+			return std::fabs( v ) < rad * std::sqrt( std::max( 0.0f, 1.0f - k * k ) );
+		}
+		const float flare = u < -len + tail ? ( -len + tail - u ) * 0.9f : 0.0f;
+		return std::fabs( v ) < rad + flare;
+	};
+	FillShape( img, RGBA( 0.95f, 0.45f, 0.15f, 1.0f ), torpedo );
+	FillShape( img, RGBA( 1.0f, 0.92f, 0.8f, 1.0f ), [&]( float x, float y ) {
+		float u, v;
+		axis( x, y, u, v );
+		return torpedo( x, y ) && ( ( u > 0.02f * s && u < 0.08f * s ) || u > len - nose * 0.45f );
 	} );
 	return img;
 }
