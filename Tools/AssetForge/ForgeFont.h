@@ -36,7 +36,7 @@ struct Rendered {
 constexpr int kFirstCode = 32;
 constexpr int kLastCode = 126;
 
-// Renders the face file at pixelSize into an atlas kAtlasWidth wide.
+// Renders the face file at pixelSize into an atlas atlasWidth pixels wide.
 // Answers false when the face cannot be opened or a glyph cannot be rendered.
 bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out );
 
