@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -334,6 +336,63 @@ TEST_F( ForgeArchivesTest, SoundsAreShortCleanSixteenBitPcmInTheNormalArchive ) 
 	}
 	SND_FreeSamples();
 	SND_ShutdownSound();
+}
+
+// Every edge of a closed surface, found by the positions its ends are written with, is
+// shared by exactly two triangles: no crack to see the clear colour through, and no
+// overlap that additive drawing would show as a bright seam.
+static void ExpectClosed( const std::string &objText, const std::string &name ) {
+	std::map<std::tuple<float, float, float>, int> ids;
+	std::vector<int> vertexId;
+	std::map<std::pair<int, int>, int> edges;
+	size_t start = 0;
+	while ( start < objText.size() ) {
+		size_t end = objText.find( '\n', start );
+		if ( end == std::string::npos ) {
+			end = objText.size();
+		}
+		const std::string line = objText.substr( start, end - start );
+		start = end + 1;
+		float x, y, z;
+		int a, b, c;
+		if ( std::sscanf( line.c_str(), "v %f %f %f", &x, &y, &z ) == 3 ) {
+			const auto key = std::make_tuple( x + 0.0f, y + 0.0f, z + 0.0f );  // -0 and 0 are one place
+			auto it = ids.emplace( key, static_cast<int>( ids.size() ) ).first;
+			vertexId.push_back( it->second );
+		} else if ( std::sscanf( line.c_str(), "f %d/%*d/%*d %d/%*d/%*d %d/%*d/%*d", &a, &b, &c ) == 3 ) {
+			const int v[3] = { vertexId.at( a - 1 ), vertexId.at( b - 1 ), vertexId.at( c - 1 ) };
+			for ( int k = 0; k < 3; ++k ) {
+				const int p = v[k], q = v[( k + 1 ) % 3];
+				if ( p != q ) {
+					++edges[std::make_pair( std::min( p, q ), std::max( p, q ) )];
+				}
+			}
+		}
+	}
+	ASSERT_FALSE( edges.empty() ) << name;
+	int open = 0;
+	for ( const auto &e : edges ) {
+		open += e.second != 2 ? 1 : 0;
+	}
+	EXPECT_EQ( 0, open ) << name << ": edges not shared by exactly two triangles";
+}
+
+TEST_F( ForgeArchivesTest, BackdropsRocksAndShellsAreClosedSurfaces ) {
+	for ( const char *archive : { "game.dat", "gamelow.dat" } ) {
+		PR_OpenLibrary( DataFile( archive ).c_str() );
+		std::vector<std::string> names = { "Shield.pro", "ShieldO.pro" };
+		for ( int i = 1; i <= 5; ++i ) {
+			names.push_back( "bg" + std::to_string( i ) + ".pro" );
+			for ( const char *size : { "L", "M", "S" } ) {
+				names.push_back( "AT" + std::to_string( i ) + size + ".pro" );
+			}
+		}
+		for ( const std::string &name : names ) {
+			std::vector<unsigned char> bytes;
+			ASSERT_TRUE( EngineReadFile( name.c_str(), bytes ) ) << name;
+			ExpectClosed( std::string( bytes.begin(), bytes.end() ), name + " in " + archive );
+		}
+	}
 }
 
 TEST_F( ForgeArchivesTest, TheForgeWritesTheSameBytesEveryTime ) {
