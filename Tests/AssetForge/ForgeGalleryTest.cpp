@@ -281,6 +281,56 @@ TEST_F( ForgeGalleryTest, PlayFieldWithEveryAsteroidKind ) {
 	}
 }
 
+TEST_F( ForgeGalleryTest, TitleScreenFramesTheShipViews ) {
+	// the background as the title screen draws it, and each ship in its own viewport,
+	// the slots scaled from the 1280 x 1024 layout to this window
+	PR_Material m = {};
+	PR_SetMaterialName( &m, "TitleBK" );
+	PR_SetMaterialMethod( &m, T_TEXTURED );
+	PR_SetMaterialColor( &m, 255, 255, 255 );
+	PR_SetMaterialAlpha( &m, 255 );
+	PR_SetMaterialTexture( &m, PR_LoadTexture( "Title.dds" ) );
+	PR_Object *quad = PR_CreateQuadObject( PR_AddMaterial( &m ) );
+	objects.push_back( quad );
+	PR_Entity *background = PR_CreateEntity( quad, "Overlay" );
+	entities.push_back( background );
+	const int slots[4][4] = { { 805, 553, 998, 745 }, { 1055, 553, 1248, 745 }, { 805, 791, 998, 984 }, { 1055, 791, 1248, 984 } };
+	PR_Entity *ships[4];
+	for ( int i = 0; i < 4; ++i ) {
+		ships[i] = Load( ( i == 1 ? std::string( "Ship1.pro" ) : "Ship" + std::to_string( i ) + "w.pro" ).c_str() );
+		PR_SetEntityRotation( ships[i], 0.0f, 270.0f, 0.0f );
+	}
+	PR_SetLightIntensity( &lights, 0, 2.0f );
+	BeginFrame();
+	Look( 110.0f, 1.0f, 50.0f, 10000.0f );
+	int rect[4][4];
+	for ( int i = 0; i < 4; ++i ) {
+		rect[i][0] = slots[i][0] * kWidth / 1280;
+		rect[i][1] = slots[i][1] * kHeight / 1024;
+		rect[i][2] = slots[i][2] * kWidth / 1280;
+		rect[i][3] = slots[i][3] * kHeight / 1024;
+		Cell( rect[i][0], rect[i][1], rect[i][2], rect[i][3] );
+		Draw( ships[i] );
+	}
+	Cell( 0, 0, kWidth, kHeight );
+	PR_DrawScreenQuad( background, 0, 0, kWidth, kHeight, 1000.0f );
+	EndFrame( "assets-title.png" );
+	for ( int i = 0; i < 4; ++i ) {
+		// the frame hugs the view: its border lies just outside the rectangle
+		const Patch border = Measure( rect[i][0] - 7, rect[i][1] + 20, rect[i][0] + 1, rect[i][3] - 20, 60 );
+		const Patch inside = Measure( rect[i][0] + 8, rect[i][1] + 20, rect[i][0] + 16, rect[i][3] - 20, 60 );
+		EXPECT_GT( border.lit, 0.15f ) << "slot " << i << " is framed";
+		EXPECT_LT( inside.lit, 0.05f ) << "slot " << i << " is plain inside";
+		// the ship stands in the middle of its view
+		const int cx = ( rect[i][0] + rect[i][2] ) / 2, cy = ( rect[i][1] + rect[i][3] ) / 2;
+		EXPECT_GT( Measure( cx - 6, cy - 6, cx + 6, cy + 6, 15 ).lit, 0.8f ) << "slot " << i;
+	}
+	// the chosen ship is the bright one
+	const Patch chosen = Measure( rect[1][0], rect[1][1], rect[1][2], rect[1][3], 20 );
+	const Patch idle = Measure( rect[0][0], rect[0][1], rect[0][2], rect[0][3], 20 );
+	EXPECT_GT( chosen.mean, idle.mean );
+}
+
 TEST_F( ForgeGalleryTest, FiveBackdrops ) {
 	PR_Entity *bg[5];
 	for ( int i = 0; i < 5; ++i ) {
