@@ -38,7 +38,8 @@ void BlitGlyph( const FT_GlyphSlot slot, const Rendered &font, const Cell &cell,
 	if ( bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0 ) {
 		return;
 	}
-	// A glyph that reaches left of its origin is moved right rather than cut.
+	// A glyph that reaches left of its origin is moved right rather than cut (its cell was
+	// widened for it).
 	const int left = std::max( 0, static_cast<int>( slot->bitmap_left ) );
 	const int top = font.baseline - slot->bitmap_top;
 	const int usable = cell.width - 1;
@@ -84,13 +85,18 @@ bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, con
 	int penX = 0;
 	int penY = 0;
 	for ( int code = kFirstCode; ok && code <= kLastCode; code++ ) {
-		if ( FT_Load_Char( face, static_cast<FT_ULong>( code ), FT_LOAD_DEFAULT ) != 0 ) {
+		// The cell holds the whole glyph: one that reaches past its advance (f, J, W in some
+		// faces) gets a wider cell and so a little more room, rather than losing ink.
+		if ( FT_Load_Char( face, static_cast<FT_ULong>( code ), FT_LOAD_RENDER ) != 0 ) {
 			ok = false;
 			break;
 		}
+		const int advance = RoundPixels( face->glyph->advance.x );
+		const int inkLeft = face->glyph->bitmap.width > 0 ? face->glyph->bitmap_left : 0;
+		const int inkRight = inkLeft + static_cast<int>( face->glyph->bitmap.width );
 		Cell cell;
 		cell.code = code;
-		cell.width = RoundPixels( face->glyph->advance.x ) + 1;
+		cell.width = std::max( advance, inkRight ) + std::max( 0, -inkLeft ) + 1;
 		if ( penX + cell.width > atlasWidth ) {
 			penX = 0;
 			penY += out.height + kCellGap;
