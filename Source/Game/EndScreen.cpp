@@ -75,7 +75,7 @@ void FormatAccuracy( int hits, int shotsFired, char *out, int size ) {
 	std::snprintf( out, size, "%0.0f%c", std::floor( accuracy + 0.5 ), '%' );
 }
 
-EndScreen::EndScreen() : camera( nullptr ) {
+EndScreen::EndScreen() : camera( nullptr ), result( END_EXIT ) {
 	for ( PR_Font *&font : fonts ) {
 		font = nullptr;
 	}
@@ -128,46 +128,56 @@ void EndScreen::Setup() {
 	GameStats.RaiseBests();
 }
 
-int EndScreen::Run() {
+void EndScreen::BeginRun() {
 	soundFx.Play( kOpeningSound );
-	int result = END_EXIT;
+	result = END_EXIT;
+	if ( gameEngine.render ) {
+		gameEngine.render->ResetViewport();
+	}
+}
+
+void EndScreen::RunFrame() {
+	// A two-player game cannot be restarted from here: the button is grey from the first frame.
+	if ( TwoPlayerGame ) {
+		restartButton.Disable();
+	}
+	if ( exitButton.Update() == 1 ) {
+		gameEngine.Quit();
+		result = END_EXIT;
+	}
+	if ( restartButton.Update() == 1 ) {
+		gameEngine.Quit();
+		result = END_RESTART;
+	}
 	::Render *render = gameEngine.render;
 	if ( render ) {
-		render->ResetViewport();
+		render->Clear();
+		render->BeginScene();
 	}
+	background.Draw();
+	for ( RenderableText &text : texts ) {
+		text.Draw();
+	}
+	restartButton.Draw();
+	exitButton.Draw();
+	PR_FlushPolygons();
+	// The pointer is drawn over everything, whatever its depth.
+	PR_SetZBuffer( 0 );
+	cursor.Draw();
+	PR_FlushPolygons();
+	PR_SetZBuffer( 1 );
+	if ( render ) {
+		render->EndScene();
+		render->Flip();
+	}
+	soundFx.Update();
+	mp3Man.Update();
+}
+
+int EndScreen::Run() {
+	BeginRun();
 	while ( gameEngine.Update() ) {
-		if ( TwoPlayerGame ) {
-			restartButton.Disable();
-		}
-		if ( exitButton.Update() == 1 ) {
-			gameEngine.Quit();
-			result = END_EXIT;
-		}
-		if ( restartButton.Update() == 1 ) {
-			gameEngine.Quit();
-			result = END_RESTART;
-		}
-		if ( render ) {
-			render->Clear();
-			render->BeginScene();
-		}
-		background.Draw();
-		for ( RenderableText &text : texts ) {
-			text.Draw();
-		}
-		restartButton.Draw();
-		exitButton.Draw();
-		PR_FlushPolygons();
-		PR_SetZBuffer( 0 );
-		cursor.Draw();
-		PR_FlushPolygons();
-		PR_SetZBuffer( 1 );
-		if ( render ) {
-			render->EndScene();
-			render->Flip();
-		}
-		soundFx.Update();
-		mp3Man.Update();
+		RunFrame();
 	}
 	return result;
 }

@@ -26,6 +26,10 @@ public:
 	void Setup();
 	// END_RESTART or END_EXIT.
 	int Run();
+	// The parts of Run, so that a scripted frame can be driven: before the first frame, and
+	// one frame after GameEngine::Update. result holds what Run returns.
+	void BeginRun();
+	void RunFrame();
 	// Frees all but the background and the cursor, which stay loaded for the next Setup.
 	void Cleanup();
 
@@ -36,4 +40,5 @@ public:
 	TextButton restartButton;
 	TextButton exitButton;
 	RenderableText texts[ 17 ];
+	int result;
 };

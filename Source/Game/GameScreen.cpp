@@ -9,6 +9,7 @@
 #include "EffectCatalog.h"
 #include "GameGlobals.h"
 #include "GameStats.h"
+#include "PowerUp.h"
 
 namespace {
 
@@ -192,6 +193,10 @@ void GameScreen::Cleanup() {
 		panel.Free();
 	}
 	AsteroidTable.Release();
+	// Power-ups go with their game (the level loop empties the lists when it ends; a game
+	// set up and never run leaves them here).
+	PowerUp::RemoveAll();
+	PowerUp::FreeDeferred();
 	AppShowPointer( true );
 	camera = nullptr;
 	for ( PR_Font *&font : fonts ) {

@@ -132,7 +132,7 @@ void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
 
 }  // namespace
 
-TitleScreen::TitleScreen() : camera( nullptr ), chosenShip( -1 ), shipRects(), lights() {
+TitleScreen::TitleScreen() : camera( nullptr ), chosenShip( -1 ), shipRects(), lights(), result( TITLE_QUIT ) {
 	for ( PR_Font *&font : fonts ) {
 		font = nullptr;
 	}
@@ -294,42 +294,50 @@ void TitleScreen::Draw() {
 	}
 }
 
-int TitleScreen::Run() {
+void TitleScreen::BeginRun() {
 	chosenShip = -1;
-	int result = TITLE_QUIT;
+	result = TITLE_QUIT;
 	if ( gameEngine.render ) {
 		gameEngine.render->ResetViewport();
 	}
+}
+
+void TitleScreen::RunFrame() {
+	if ( chosenShip == -1 ) {
+		newGameButton.Disable();
+		multiplayerButton.Disable();
+	} else {
+		newGameButton.Enable();
+		multiplayerButton.Enable();
+	}
+	if ( quitButton.Update() == 1 ) {
+		gameEngine.Quit();
+		result = TITLE_QUIT;
+	}
+	if ( gameEngine.keyboard && gameEngine.keyboard->KeyPressed( KEY_1 ) ) {
+		soundFx.PlayAt( kLaunchSound, PR_Point{ 0.0f, 0.0f, 0.0f } );
+	}
+	if ( newGameButton.Update() == 1 ) {
+		gameEngine.Quit();
+		result = TITLE_NEW_GAME;
+	}
+	if ( multiplayerButton.Update() == 1 ) {
+		gameEngine.Quit();
+		result = TITLE_MULTIPLAYER;
+	}
+	PickShip();
+	for ( RenderableText &line : descriptionLines ) {
+		line.UpdateTypewriter();
+	}
+	Draw();
+	soundFx.Update();
+	mp3Man.Update();
+}
+
+int TitleScreen::Run() {
+	BeginRun();
 	while ( gameEngine.Update() ) {
-		if ( chosenShip == -1 ) {
-			newGameButton.Disable();
-			multiplayerButton.Disable();
-		} else {
-			newGameButton.Enable();
-			multiplayerButton.Enable();
-		}
-		if ( quitButton.Update() == 1 ) {
-			gameEngine.Quit();
-			result = TITLE_QUIT;
-		}
-		if ( gameEngine.keyboard && gameEngine.keyboard->KeyPressed( KEY_1 ) ) {
-			soundFx.PlayAt( kLaunchSound, PR_Point{ 0.0f, 0.0f, 0.0f } );
-		}
-		if ( newGameButton.Update() == 1 ) {
-			gameEngine.Quit();
-			result = TITLE_NEW_GAME;
-		}
-		if ( multiplayerButton.Update() == 1 ) {
-			gameEngine.Quit();
-			result = TITLE_MULTIPLAYER;
-		}
-		PickShip();
-		for ( RenderableText &line : descriptionLines ) {
-			line.UpdateTypewriter();
-		}
-		Draw();
-		soundFx.Update();
-		mp3Man.Update();
+		RunFrame();
 	}
 	return result;
 }

@@ -28,6 +28,10 @@ public:
 	// Runs until a button ends the screen: TITLE_QUIT, TITLE_NEW_GAME or TITLE_MULTIPLAYER.
 	// chosenShip keeps the ship picked.
 	int Run();
+	// The parts of Run, so that a scripted frame can be driven: before the first frame, and
+	// one frame after GameEngine::Update. result holds what Run returns.
+	void BeginRun();
+	void RunFrame();
 	// Frees all but the background and the cursor, which stay loaded for the next Setup.
 	void Cleanup();
 
@@ -46,6 +50,7 @@ public:
 	RenderableText shipName;
 	RenderableText descriptionLines[ 7 ];
 	RenderableText scoreTexts[ 15 ];
+	int result;
 
 private:
 	// The ship pick: a left button held since the previous frame over a ship's view.
