@@ -246,8 +246,10 @@ TEST_F( WindowTest, MouseMovesAndButtonsReachMouseState ) {
 	}
 	EXPECT_NE( after, before );
 	std::string held;
+	// A button goes to the window under the pointer, which a parallel run may have moved.
 	for ( int i = 0; i < 20 && ( held.empty() || held.back() != '1' ); ++i ) {
-		Shell( "xdotool windowfocus --sync " + window + " mousedown 1" );
+		Shell( "xdotool mouseup 1 windowfocus --sync " + window + " mousemove --window " + window +
+		       " 20 20 mousedown 1" );
 		held = game.Report( "mouse", game.Frames() );
 	}
 	Shell( "xdotool mouseup 1" );
