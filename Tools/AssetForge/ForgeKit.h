@@ -126,10 +126,6 @@ float DistanceToOutline( const std::vector<float> &poly, float x, float y );
 Bytes EncodePcx( const Image &img );               // 24-bit, three planes, run-length packed
 Bytes EncodeDds( const Image &img, bool alpha );   // uncompressed 32-bit (A8R8G8B8) or 24-bit (R8G8B8)
 Bytes EncodeJpg( const Image &img, int quality );  // baseline JPEG
-Bytes EncodePng( const Image &img );               // 8-bit RGBA
-
-// Soft round glow: 1 at the centre falling to 0 at radius 1 (r is 0..1 from the centre).
-float GlowFalloff( float r, float core, float sharpness );
 
 // ---------------------------------------------------------------- meshes
 
@@ -156,9 +152,6 @@ struct Mesh {
 	void AddFlat( int group, Vec3 a, Vec3 b, Vec3 c, Vec3 outward, const float uv[6] );
 	// A flat quad a-b-c-d (in order around its edge) as two flat triangles.
 	void AddFlatQuad( int group, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, const float uv[8] );
-	// Every triangle twice, once each way (thin two-sided sheets).
-	void MakeTwoSided( int group );
-	void Translate( Vec3 d );
 	// Turns the whole mesh by 90 degrees about x: +y goes to +z, +z to -y.
 	void RotateX90();
 	int TriangleCount() const;
@@ -228,7 +221,7 @@ struct ArchiveSet {
 	// model.pro and model.mtl for one detail level.
 	void AddModel( Detail detail, const std::string &baseName, const Mesh &mesh,
 	               const std::vector<MeshMaterial> &materials, const std::string &comment );
-	// A texture for one detail level (JPG, PCX and PNG entries are stored, the rest packed).
+	// A texture for one detail level (JPG and PNG files are stored as they are, the rest packed).
 	void AddTexture( Detail detail, const std::string &name, const Bytes &data );
 };
 

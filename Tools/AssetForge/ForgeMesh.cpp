@@ -53,26 +53,6 @@ void Mesh::AddFlatQuad( int group, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward,
 	AddFlat( group, a, c, d, outward, t2 );
 }
 
-void Mesh::MakeTwoSided( int group ) {
-	std::vector<int> &idx = groups[group].indices;
-	const size_t n = idx.size();
-	for ( size_t i = 0; i < n; i += 3 ) {
-		const int a = idx[i], b = idx[i + 1], c = idx[i + 2];
-		const int ra = AddVertex( vertices[a].p, vertices[a].u, vertices[a].v, vertices[a].n * -1.0f );
-		const int rb = AddVertex( vertices[b].p, vertices[b].u, vertices[b].v, vertices[b].n * -1.0f );
-		const int rc = AddVertex( vertices[c].p, vertices[c].u, vertices[c].v, vertices[c].n * -1.0f );
-		idx.push_back( ra );
-		idx.push_back( rc );
-		idx.push_back( rb );
-	}
-}
-
-void Mesh::Translate( Vec3 d ) {
-	for ( MeshVertex &v : vertices ) {
-		v.p = v.p + d;
-	}
-}
-
 void Mesh::RotateX90() {
 	for ( MeshVertex &v : vertices ) {
 		v.p = V3( v.p.x, -v.p.z, v.p.y );

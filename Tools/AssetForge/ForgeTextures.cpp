@@ -1,4 +1,4 @@
-// ForgeTextures.cpp -- the forge's pictures and their file writers (PCX, DDS, JPEG, PNG).
+// ForgeTextures.cpp -- the forge's pictures and their file writers (PCX, DDS, JPEG).
 #include "ForgeKit.h"
 
 #include <stb/stb_image_write.h>
@@ -110,16 +110,6 @@ Image Image::Resized( int w, int h ) const {
 	return out;
 }
 
-float GlowFalloff( float r, float core, float sharpness ) {
-	if ( r >= 1.0f ) {
-		return 0.0f;
-	}
-	const float edge = 1.0f - SmoothStep( 0.0f, 1.0f, r );
-	const float halo = std::pow( edge, sharpness );
-	const float hot = 1.0f - SmoothStep( 0.0f, core, r );
-	return Clamp01( halo * 0.8f + hot );
-}
-
 Bytes EncodePcx( const Image &img ) {
 	Bytes b;
 	const int bytesPerLine = ( img.width + 1 ) & ~1;
@@ -205,13 +195,6 @@ Bytes EncodeJpg( const Image &img, int quality ) {
 	const std::vector<unsigned char> rgb = Packed( img, 3 );
 	Bytes out;
 	stbi_write_jpg_to_func( AppendToBytes, &out, img.width, img.height, 3, rgb.data(), quality );
-	return out;
-}
-
-Bytes EncodePng( const Image &img ) {
-	const std::vector<unsigned char> rgba = Packed( img, 4 );
-	Bytes out;
-	stbi_write_png_to_func( AppendToBytes, &out, img.width, img.height, 4, rgba.data(), img.width * 4 );
 	return out;
 }
 
