@@ -484,3 +484,198 @@ TEST_F( GameScreenTest, OverdriveSecondsCountDownInRedWithoutPulsing ) {
 	EXPECT_FLOAT_EQ( red[ 1 ], 0.0f );
 	EXPECT_FLOAT_EQ( red[ 2 ], 0.0f );
 }
+
+namespace {
+
+// Where the world stands: the ship, the first asteroid and every live emitter.
+struct WorldPicture {
+	float shipX, shipZ;
+	float asteroidX;
+	std::vector<float> emitterX;
+	bool operator==( const WorldPicture &o ) const {
+		return shipX == o.shipX && shipZ == o.shipZ && asteroidX == o.asteroidX && emitterX == o.emitterX;
+	}
+};
+
+WorldPicture Picture( GameScreen &screen ) {
+	WorldPicture p;
+	p.shipX = screen.ship.model.entity->position.x;
+	p.shipZ = screen.ship.model.entity->position.z;
+	p.asteroidX = AsteroidTable.begin->X();
+	for ( PR_Emitter *e = PR_FirstEmitter(); e; e = e->next ) {
+		p.emitterX.push_back( e->x );
+	}
+	return p;
+}
+
+}  // namespace
+
+// Play with something moving in every part of the world: a thrusting ship, a drifting
+// asteroid and a shot in flight.
+class GameScreenModalTest : public GameScreenTest {
+protected:
+	void StartMovingGame() {
+		StartGame( 1 );
+		LaunchByHand();
+		ParkAsteroids();
+		AsteroidTable.begin->velocity[ 2 ] = 1.0f;
+		HoldKey( KEY_UP, true );
+		HoldKey( KEY_LCONTROL, true );
+		Frame();
+		Frame();
+		HoldKey( KEY_UP, false );
+		HoldKey( KEY_LCONTROL, false );
+		Frame();
+		ASSERT_NE( PR_FirstEmitter(), nullptr ) << "a shot in flight";
+	}
+
+	// The level loop's own frame with a script run through its inner loops; the frame steps
+	// are counted from the Update before the frame.
+	bool ScriptedFrame( FrameScriptFn script ) {
+		SetFrameScript( std::move( script ) );
+		const bool going = gameEngine.Update() && screen->PlayFrame();
+		ClearFrameScript();
+		return going;
+	}
+};
+
+TEST_F( GameScreenModalTest, PauseFreezesTheWorldWhileTheBackdropTurnsAndTheBannerShrinks ) {
+	StartMovingGame();
+	const WorldPicture before = Picture( *screen );
+	const float bannerBefore = screen->bannerSize;
+	const float backdropBefore = screen->backdrops[ 0 ].model.entity->angles.x;
+	const unsigned drawnBefore = PR_RenderState.frameCount;
+	bool frozen = true;
+	const bool going = ScriptedFrame( [&]( int step ) {
+		if ( step >= 1 ) {
+			frozen = frozen && Picture( *screen ) == before;
+		}
+		if ( step == 0 ) {
+			HoldKey( KEY_P, true );
+		} else if ( step == 1 ) {
+			HoldKey( KEY_P, false );
+		} else if ( step == 30 ) {
+			HoldKey( KEY_PAUSE, true );  // the Pause key resumes as well
+		} else if ( step == 31 ) {
+			HoldKey( KEY_PAUSE, false );
+		}
+	} );
+	EXPECT_TRUE( going );
+	EXPECT_TRUE( frozen ) << "nothing of the world moves in the pause";
+	EXPECT_GE( PR_RenderState.frameCount, drawnBefore + 29 ) << "the pause is drawn";
+	EXPECT_LT( screen->bannerSize, bannerBefore - 0.5f );
+	EXPECT_GT( screen->backdrops[ 0 ].model.entity->angles.x, backdropBefore + 2.5f );
+	// Play goes on.
+	Frame();
+	EXPECT_FALSE( Picture( *screen ) == before );
+}
+
+TEST_F( GameScreenModalTest, AbortQuestionClosesWithEscOrNAndYEndsTheGame ) {
+	struct Case { int answer; bool ends; } cases[] = {
+		{ KEY_N, false }, { KEY_ESCAPE, false }, { KEY_Y, true },
+	};
+	for ( const Case &c : cases ) {
+		SCOPED_TRACE( c.answer );
+		StartMovingGame();
+		const WorldPicture before = Picture( *screen );
+		bool frozen = true;
+		int lastStep = 0;
+		ScriptedFrame( [&]( int step ) {
+			lastStep = step;
+			if ( step >= 1 ) {
+				frozen = frozen && Picture( *screen ) == before;
+			}
+			if ( step == 0 ) {
+				HoldKey( KEY_ESCAPE, true );
+			} else if ( step == 1 ) {
+				HoldKey( KEY_ESCAPE, false );
+			} else if ( step == 5 ) {
+				HoldKey( KEY_P, true );  // no pause inside the question
+			} else if ( step == 6 ) {
+				HoldKey( KEY_P, false );
+			} else if ( step == 10 ) {
+				HoldKey( c.answer, true );
+			} else if ( step == 11 ) {
+				HoldKey( c.answer, false );
+			}
+		} );
+		EXPECT_TRUE( frozen );
+		EXPECT_EQ( gameEngine.running, !c.ends );
+		EXPECT_GE( lastStep, 11 );
+		if ( c.ends ) {
+			EXPECT_FALSE( gameEngine.Update() ) << "the loop ends";
+			gameEngine.Resume();
+		} else {
+			Frame();
+			EXPECT_FALSE( Picture( *screen ) == before ) << "play goes on";
+		}
+		EndGame();
+	}
+}
+
+TEST_F( GameScreenModalTest, EscInThePauseAsksAndClosingTheQuestionReturnsToThePause ) {
+	StartMovingGame();
+	const WorldPicture before = Picture( *screen );
+	bool frozen = true;
+	int resumedAt = -1;
+	ScriptedFrame( [&]( int step ) {
+		if ( step >= 1 ) {
+			frozen = frozen && Picture( *screen ) == before;
+		}
+		resumedAt = step;
+		switch ( step ) {
+		case 0: HoldKey( KEY_P, true ); break;
+		case 1: HoldKey( KEY_P, false ); break;
+		case 5: HoldKey( KEY_ESCAPE, true ); break;   // the question, inside the pause
+		case 6: HoldKey( KEY_ESCAPE, false ); break;
+		case 10: HoldKey( KEY_N, true ); break;       // closed: back to the pause
+		case 11: HoldKey( KEY_N, false ); break;
+		case 40: HoldKey( KEY_P, true ); break;       // and only P ends it
+		case 41: HoldKey( KEY_P, false ); break;
+		default: break;
+		}
+	} );
+	EXPECT_TRUE( frozen );
+	EXPECT_TRUE( gameEngine.running );
+	EXPECT_GE( resumedAt, 41 ) << "the pause lasted until P";
+
+	// Y in the question inside the pause ends the game.
+	ScriptedFrame( [&]( int step ) {
+		switch ( step ) {
+		case 0: HoldKey( KEY_PAUSE, true ); break;
+		case 1: HoldKey( KEY_PAUSE, false ); break;
+		case 3: HoldKey( KEY_ESCAPE, true ); break;
+		case 4: HoldKey( KEY_ESCAPE, false ); break;
+		case 6: HoldKey( KEY_Y, true ); break;
+		default: break;
+		}
+	} );
+	EXPECT_FALSE( gameEngine.running );
+	gameEngine.Resume();
+}
+
+TEST_F( GameScreenModalTest, RunPlaysToGameOverAndEmptiesThePowerUpList ) {
+	StartGame( 0 );
+	GameStats.score = 1000;  // one power-up of the first kind in the first frame
+	int frames = 0;
+	SetFrameScript( [&]( int step ) {
+		frames = step;
+		// Step k is the engine's update before frame k (step 0: the poll before the loop).
+		if ( step == 2 ) {
+			ASSERT_NE( PowerUpLiveList, nullptr );
+			GameStats.score = 499;
+			FreeLaunch = 0;  // lost before the first launch could be paid
+			RespawnTimer = 1.0e6f;
+		}
+	} );
+	EXPECT_EQ( screen->Run(), 0 );
+	ClearFrameScript();
+	EXPECT_EQ( GameStats.score, -1 );
+	EXPECT_EQ( PowerUpLiveList, nullptr );
+	EXPECT_EQ( PowerUpDeferredList, nullptr );
+	// One frame of play, the frame that starts game over, 120 ticks, and the frame that ends it.
+	EXPECT_EQ( frames, 1 + 1 + 120 + 1 );
+	screen->Cleanup();
+	setUp = false;
+	gameEngine.Resume();
+}

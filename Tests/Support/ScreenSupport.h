@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace screens {
@@ -75,7 +76,10 @@ inline void PrepareHeadlessRun() {
 	AcquireMouse( AppWindowHandle );
 }
 
+inline void ClearFrameScript();
+
 inline void FinishHeadlessRun() {
+	ClearFrameScript();
 	InputInjectReset();
 	ReleaseMouse();
 	PR_SetFixedFrameTime( 0.0f );
@@ -114,6 +118,48 @@ inline void MoveMouseTo( int x, int y ) {
 
 inline void HoldMouseButtons( unsigned mask ) {
 	InputInjectMouseButtons( mask );
+}
+
+// A script of input for the screens' own loops: called at the start of every engine frame
+// step (GameEngine::Poll, so also Update) with the number of steps since it was set, before
+// the devices are read. A script that runs past its limit quits the loop it is in, so that a
+// test that goes wrong fails instead of hanging.
+using FrameScriptFn = std::function<void( int step )>;
+
+struct FrameScriptState {
+	FrameScriptFn script;
+	int steps = 0;
+	int limit = 0;
+};
+
+inline FrameScriptState &FrameScript() {
+	static FrameScriptState state;
+	return state;
+}
+
+inline void RunFrameScript() {
+	FrameScriptState &s = FrameScript();
+	const int step = s.steps++;
+	if ( s.limit > 0 && step >= s.limit ) {
+		gameEngine.Quit();
+		ADD_FAILURE() << "the script ran past " << s.limit << " frame steps";
+		return;
+	}
+	if ( s.script ) {
+		s.script( step );
+	}
+}
+
+inline void SetFrameScript( FrameScriptFn script, int limit = 5000 ) {
+	FrameScriptState &s = FrameScript();
+	s.script = std::move( script );
+	s.steps = 0;
+	s.limit = limit;
+	GameEngineSetFrameHook( s.script ? RunFrameScript : nullptr );
+}
+
+inline void ClearFrameScript() {
+	SetFrameScript( nullptr, 0 );
 }
 
 }  // namespace screens
