@@ -202,8 +202,8 @@ Image EngineGlowTexture( int size, bool dim ) {
 	return img;
 }
 
-// An energy shell: a honeycomb of bright seams over a faint glow, brightest
-// towards the rim of the view from above.
+// An energy shell: a faint honeycomb over a thin glow that is brightest where the
+// shell is seen edge-on from above (its rim), so it reads as a bubble round the ship.
 Image ShieldTexture( int w, int h, Rgba colour, Rgba seamColour, uint32_t seed, bool waves ) {
 	Image img( w, h );
 	const float cellsAround = 10.0f, cellsDown = 5.0f;
@@ -225,8 +225,11 @@ Image ShieldTexture( int w, int h, Rgba colour, Rgba seamColour, uint32_t seed, 
 			if ( waves ) {
 				band = 0.5f + 0.5f * std::sin( ( v * 9.0f + n * 2.0f ) * 2.0f * kPi );
 			}
-			const float body = 0.10f + 0.16f * n + 0.25f * band;
-			const float glow = seam * 0.55f;
+			// height of this point of the unit sphere (poles on z): 0 on the rim seen from above
+			const float y = std::sin( kPi * ( 1.0f - v ) ) * std::sin( 2.0f * kPi * u );
+			const float rim = std::pow( 1.0f - std::fabs( y ), 5.0f );
+			const float body = 0.05f + 0.08f * n + 0.18f * band + 0.55f * rim;
+			const float glow = seam * ( 0.15f + 0.35f * rim );
 			img.At( px, py ) = RGBA( colour.r * body + seamColour.r * glow, colour.g * body + seamColour.g * glow,
 			                         colour.b * body + seamColour.b * glow );
 		}
