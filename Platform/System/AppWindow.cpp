@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <unistd.h>
@@ -95,6 +96,17 @@ int AppWindowRegisterClass( const char *className, AppWindowProc proc, int ) {
 		// Another window taking the focus must not minimise a full-screen game.
 		SDL_SetHint( SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0" );
 		if ( SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 ) {
+			std::fprintf( stderr, "No display to open a window on: %s\n", SDL_GetError() );
+			return 0;
+		}
+		// Without a display SDL falls back to drawing into memory; a game nobody can see or
+		// close must not start. Asking for such a driver by name (SDL_VIDEODRIVER) still works.
+		const char *driver = SDL_GetCurrentVideoDriver();
+		const char *asked = std::getenv( "SDL_VIDEODRIVER" );
+		if ( driver && ( std::strcmp( driver, "offscreen" ) == 0 || std::strcmp( driver, "dummy" ) == 0 ) &&
+		     !( asked && std::strcmp( asked, driver ) == 0 ) ) {
+			SDL_QuitSubSystem( SDL_INIT_VIDEO );
+			std::fprintf( stderr, "No display to open a window on.\n" );
 			return 0;
 		}
 		videoStarted = true;

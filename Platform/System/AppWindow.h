@@ -66,8 +66,8 @@ enum : unsigned {
 typedef intptr_t ( *AppWindowProc )( AppWindow *window, unsigned message, uintptr_t wParam, intptr_t lParam );
 
 // Window class: name (the X11 window class), procedure, icon number (the built-in icon
-// is used for every number). Starts SDL video. Returns 1, 0 when video cannot start
-// (no display).
+// is used for every number). Starts SDL video. Returns 1, 0 when there is no display (SDL's
+// off-screen drivers count as none unless SDL_VIDEODRIVER names them).
 int AppWindowRegisterClass( const char *className, AppWindowProc proc, int iconId );
 
 struct AppWindowDesc {

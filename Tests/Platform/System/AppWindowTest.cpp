@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -133,4 +134,15 @@ TEST( AppWindowTest, UnknownClassMakesNoWindow ) {
 	AppWindowDesc d = Desc( 100, 100 );
 	d.className = "NoSuchClass";
 	EXPECT_EQ( AppWindowCreate( d ), nullptr );
+}
+
+TEST( AppWindowTest, NoDisplayMeansNoWindowClass ) {
+	// SDL would otherwise draw into memory, and a game nobody can see would run on.
+	unsetenv( "DISPLAY" );
+	unsetenv( "WAYLAND_DISPLAY" );
+	unsetenv( "SDL_VIDEODRIVER" );
+	EXPECT_EQ( AppWindowRegisterClass( "TrivornTestClass", Recorder, 666 ), 0 );
+	AppWindowDesc d = Desc( 100, 100 );
+	EXPECT_EQ( AppWindowCreate( d ), nullptr );
+	EXPECT_EQ( AppScreenWidth(), 640 );
 }
