@@ -15,15 +15,15 @@
 
 #include <ctime>
 
-namespace {
-
-const char *const kGameArchive = ".\\data\\game.dat";
-const char *const kLowDetailArchive = ".\\data\\gamelow.dat";
-
 // The screens live for the whole run; construction loads nothing.
 TitleScreen titleScreen;
 GameScreen gameScreen;
 EndScreen endScreen;
+
+namespace {
+
+const char *const kGameArchive = ".\\data\\game.dat";
+const char *const kLowDetailArchive = ".\\data\\gamelow.dat";
 
 // One single-player game and its end screen, again with the same ship while the player restarts.
 void PlaySinglePlayer( int ship ) {

@@ -2,6 +2,15 @@
 // and runs the screens in turn (title, game and end screen) until Quit on the title screen.
 #pragma once
 
+class TitleScreen;
+class GameScreen;
+class EndScreen;
+
+// The screens of the run: constructed with the program, each loaded only while it is shown.
+extern TitleScreen titleScreen;
+extern GameScreen gameScreen;
+extern EndScreen endScreen;
+
 // The command line is taken and ignored. Returns after the shut-down.
 void GameFlow( int argc, char **argv );
 
