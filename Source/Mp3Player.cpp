@@ -1,6 +1,7 @@
 // Mp3Player.cpp -- the MP3 player module on the platform's MP3 stream.
 #include "Mp3Player.h"
 
+#include "ComStartup.h"
 #include "Mp3Stream.h"
 #include "Paths.h"
 
@@ -28,6 +29,7 @@ namespace {
 Mp3Stream *graph = nullptr;  // the output and the track it holds; null before Init
 bool haveAudio = false;      // a Play has reached the output: the volume can be set
 int loop = 0;
+bool comStarted = false;     // Init's component start-up, ended by Shutdown
 
 // A program that ends without Shutdown (a fatal error) stops the music's worker thread before
 // the sound library goes away under it.
@@ -47,6 +49,12 @@ int Init() {
 	}
 	haveAudio = false;
 	loop = 0;
+	// Balanced by the ComUninitialize of Shutdown.
+	const int started = ComInitialize();
+	if ( started != COM_OK ) {
+		return -1;
+	}
+	comStarted = true;
 	graph = new ( std::nothrow ) Mp3Stream;
 	if ( !graph ) {
 		return -1;
@@ -118,6 +126,10 @@ void Shutdown() {
 	}
 	haveAudio = false;
 	loop = 0;
+	if ( comStarted ) {
+		comStarted = false;
+		ComUninitialize();
+	}
 }
 
 bool GetStopPosition( int64_t *position ) {
