@@ -452,18 +452,31 @@ void PR_RestoreTextures() {
 
 namespace {
 
+// The back buffer as last read, kept until it changes: tests read many single pixels.
+std::vector<unsigned char> readBack;
+int readBackWidth = 0, readBackHeight = 0;
+unsigned int readBackVersion = 0;
+
 bool CapturedFrame( const std::vector<unsigned char> *&pixels, int &width, int &height ) {
-	static std::vector<unsigned char> now;
 	if ( captureFrames && !lastFrame.empty() ) {
 		pixels = &lastFrame;
 		width = lastFrameWidth;
 		height = lastFrameHeight;
 		return true;
 	}
-	if ( !EngineGlReadBackBuffer( now, width, height ) ) {
+	if ( !EngineGlReady() ) {
 		return false;
 	}
-	pixels = &now;
+	if ( readBack.empty() || readBackVersion != EngineGlContentVersion() ) {
+		if ( !EngineGlReadBackBuffer( readBack, readBackWidth, readBackHeight ) ) {
+			readBack.clear();
+			return false;
+		}
+		readBackVersion = EngineGlContentVersion();
+	}
+	pixels = &readBack;
+	width = readBackWidth;
+	height = readBackHeight;
 	return true;
 }
 

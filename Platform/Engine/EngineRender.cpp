@@ -129,6 +129,7 @@ GLuint frameBuffer = 0, colourBuffer = 0, depthBuffer = 0;
 int backWidth = 0, backHeight = 0;
 GLuint textQuadArray = 0, textQuadBuffer = 0, textQuadIndices = 0;  // the unit quad of screen quads without an object
 bool trilinearFiltering = false;
+unsigned int contentVersion = 0;
 std::unordered_set<PR_ObjectData *> uploadedObjects;
 
 GLuint Compile( GLenum kind, const char *source ) {
@@ -247,6 +248,7 @@ bool MakeBackBuffer( int width, int height ) {
 	}
 	backWidth = width;
 	backHeight = height;
+	contentVersion++;
 	glViewport( 0, 0, width, height );
 	glClearColor( 0.0f, 0.0f, 0.0f, 1.0f );
 	glClearDepth( 1.0 );
@@ -426,6 +428,7 @@ void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour ) {
 	}
 	if ( mask ) {
 		glClear( mask );
+		contentVersion++;
 	}
 }
 
@@ -433,6 +436,7 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	if ( !ready || items.empty() ) {
 		return;
 	}
+	contentVersion++;
 	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
 	glUseProgram( program );
 	glActiveTexture( GL_TEXTURE0 );
@@ -536,6 +540,10 @@ bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &
 		           rgba.begin() + static_cast<size_t>( y ) * row );
 	}
 	return true;
+}
+
+unsigned int EngineGlContentVersion() {
+	return contentVersion;
 }
 
 void EngineGlSetFiltering( bool trilinear ) {

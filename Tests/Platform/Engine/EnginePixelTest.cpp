@@ -98,6 +98,16 @@ TEST_F( EnginePixelTest, ClearColourIsWhatTheSavedFrameShows ) {
 	EXPECT_RGB_NEAR( 255, 0, 0, Pixel( 99, 49 ), 0 );
 	EXPECT_RGB_NEAR( 10, 200, 30, Pixel( 100, 49 ), 0 );
 	EXPECT_RGB_NEAR( 10, 200, 30, Pixel( 99, 50 ), 0 );
+	// without capture the back buffer is read as it stands, and read again once it changes
+	PR_SetFrameCapture( 0 );
+	PR_ResizeViewport( &vp, 0, 0, kWidth - 1, kHeight - 1 );
+	PR_SetClearColor( PR_MakeColor( 1, 2, 3 ) );
+	PR_ClearViewport( &vp, PR_CLEAR_COLOR );
+	EXPECT_RGB_NEAR( 1, 2, 3, Pixel( 5, 5 ), 0 );
+	EXPECT_RGB_NEAR( 1, 2, 3, Pixel( 300, 200 ), 0 );
+	PR_SetClearColor( PR_MakeColor( 40, 50, 60 ) );
+	PR_ClearViewport( &vp, PR_CLEAR_COLOR );
+	EXPECT_RGB_NEAR( 40, 50, 60, Pixel( 5, 5 ), 0 );
 }
 
 TEST_F( EnginePixelTest, SmallSceneFromAnArchive ) {
