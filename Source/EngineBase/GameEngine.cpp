@@ -28,6 +28,11 @@ static std::string reportPath;
 static std::string capturePath;
 static unsigned int polls;
 static GameEngineFrameHookFn frameHook;
+static GameEngineReportHookFn reportHook;
+
+void GameEngineSetReportHook( GameEngineReportHookFn hook ) {
+	reportHook = hook;
+}
 
 void GameEngineSetFrameHook( GameEngineFrameHookFn hook ) {
 	frameHook = hook;
@@ -62,6 +67,9 @@ static void WriteTestReport() {
 		}
 	}
 	std::fprintf( f, "\nmouse %d %d %d\n", MouseState.x, MouseState.y, MouseState.buttons );
+	if ( reportHook ) {
+		reportHook( f );
+	}
 	std::fclose( f );
 	std::rename( temp.c_str(), reportPath.c_str() );
 }

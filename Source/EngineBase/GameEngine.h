@@ -3,6 +3,8 @@
 // flag on which every screen loops; and FrameTime, the length of the last frame.
 #pragma once
 
+#include <cstdio>
+
 class Render;
 class Keyboard;
 class ObjectManager;
@@ -38,6 +40,11 @@ extern GameEngine gameEngine;
 // devices), so a test can change the injected input between frames; null: none.
 typedef void ( *GameEngineFrameHookFn )();
 void GameEngineSetFrameHook( GameEngineFrameHookFn hook );
+
+// Scripted runs: called while the test report (TRIVORN_TEST_REPORT) is written, after the
+// engine's own lines, to add lines of the game's own; null: none.
+typedef void ( *GameEngineReportHookFn )( FILE *report );
+void GameEngineSetReportHook( GameEngineReportHookFn hook );
 
 // Ticks (1/60 s) between the two latest calls of GameEngine::Poll or GameEngine::Update.
 extern float FrameTime;

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -138,6 +141,33 @@ TEST_F( GameEngineTest, FrameHookRunsBeforeEachFramesInputIsRead ) {
 	GameEngineSetFrameHook( nullptr );
 	gameEngine.Update();
 	EXPECT_EQ( hookCalls, 3 );
+}
+
+namespace {
+
+void ReportShownScreen( FILE *report ) {
+	std::fprintf( report, "gamescreen title\n" );
+}
+
+}  // namespace
+
+TEST_F( GameEngineTest, TestReportHoldsWhatTheProgramSeesAndTheGamesOwnLines ) {
+	const std::string report = work.File( "report.txt" );
+	setenv( "TRIVORN_TEST_REPORT", report.c_str(), 1 );
+	gameEngine.Start();
+	unsetenv( "TRIVORN_TEST_REPORT" );
+	GameEngineSetReportHook( ReportShownScreen );
+	InputInjectKey( KEY_B, true );
+	for ( int i = 0; i < 10; ++i ) {
+		gameEngine.Update();
+	}
+	GameEngineSetReportHook( nullptr );
+	const std::string text = ReadWholeFile( report );
+	EXPECT_NE( text.find( "frames 10\n" ), std::string::npos ) << text;
+	EXPECT_NE( text.find( "viewport 0 0 799 599\n" ), std::string::npos ) << text;
+	EXPECT_NE( text.find( "screen 800 600\n" ), std::string::npos ) << text;
+	EXPECT_NE( text.find( "keys 48\n" ), std::string::npos ) << text;
+	EXPECT_NE( text.find( "\ngamescreen title\n" ), std::string::npos ) << text;
 }
 
 TEST_F( GameEngineTest, KeyboardThatFailsToStartLeavesTheGameRunning ) {
