@@ -99,7 +99,9 @@ public:
 				if ( line.rfind( "frames ", 0 ) == 0 ) {
 					frames = static_cast<unsigned>( std::stoul( line.substr( 7 ) ) );
 				}
-				if ( line.rfind( key + " ", 0 ) == 0 || line == key ) {
+				// The engine's lines come first; a line of the game's own with the same key
+				// does not hide them.
+				if ( found.empty() && ( line.rfind( key + " ", 0 ) == 0 || line == key ) ) {
 					found = line;
 				}
 			}
