@@ -45,13 +45,22 @@ case "$mode" in
     export UBSAN_OPTIONS=print_stacktrace=1
     export ALSOFT_DRIVERS=null
     status=0
+    log="$root/build/debug/ctest-output.log"
+    set -o pipefail
     xvfb-run -a -s "-screen 0 1920x1200x24" \
-      ctest --test-dir "$root/build/debug" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+      ctest --test-dir "$root/build/debug" --output-on-failure -j "$jobs" --timeout 600 2>&1 | tee "$log" || status=$?
+    extras_failed=0
     for extra in "$root"/scripts/tests.d/*.sh; do
       [ -e "$extra" ] || continue
       echo "== $(basename "$extra")"
-      bash "$extra" "$root" || status=1
+      bash "$extra" "$root" || { status=1; extras_failed=$((extras_failed + 1)); }
     done
+    # One closing line for the whole run: the ctest cases plus each extra step as one test.
+    total=$(sed -n 's/.*tests failed out of \([0-9][0-9]*\).*/\1/p' "$log" | tail -1)
+    failed=$(sed -n 's/.* \([0-9][0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
+    extras=$(ls "$root"/scripts/tests.d/*.sh 2>/dev/null | wc -l)
+    total=${total:-0}; failed=${failed:-0}
+    echo "tests: $(( total - failed + extras - extras_failed )) passed, $(( failed + extras_failed )) failed"
     exit $status
     ;;
   *)
