@@ -188,6 +188,7 @@ TEST( WidgetScreenTest, TextsButtonPointerAndFieldOnAMenuScreen ) {
 	PR_FreeCamera( camera );
 	gameEngine.keyboard = nullptr;
 	keyboard.Shutdown();
+	PR_Shutdown();
+	PR_SetHeadless( true );
 	RemoveFolder( folder );
-	// The window and its context stay until the process ends (see TextPixelTest).
 }

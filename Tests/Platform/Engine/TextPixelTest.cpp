@@ -69,8 +69,7 @@ TEST( TextPixelTest, GlyphsShowInTheTextColourOverTheBackground ) {
 
 	PR_FreeFont( font );
 	PR_FreeCamera( camera );
-	// The window and its context stay until the process ends: closing the video system here
-	// would unload the OpenGL driver and hide its allocations from the leak checker's list of
-	// system libraries.
+	PR_Shutdown();
+	PR_SetHeadless( true );
 	RemoveFolder( folder );
 }
