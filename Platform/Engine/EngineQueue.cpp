@@ -166,8 +166,14 @@ void PR_RenderEntity( PR_Entity *entity ) {
 	}
 	const PR_Object *object = entity->object;
 	const std::vector<EngineGroup> &groups = object->data->groups;
+	// the entity's material stands in for the first group's, unless it is one of the
+	// object's own materials already (a model particle names the material of its group)
+	bool ownMaterial = entity->material < 0;
+	for ( const EngineGroup &group : groups ) {
+		ownMaterial = ownMaterial || group.material == entity->material;
+	}
 	for ( size_t g = 0; g < groups.size(); g++ ) {
-		const int material = g == 0 && entity->material >= 0 ? entity->material : groups[g].material;
+		const int material = g == 0 && !ownMaterial ? entity->material : groups[g].material;
 		PR_DrawItem item;
 		StartItem( item, material );
 		item.object = object;

@@ -148,7 +148,8 @@ void PR_DeleteObject( PR_Object *object );
 struct PR_Entity {
 	char name[PR_MATERIAL_NAME_SIZE];
 	PR_Object *object;
-	int material;           // replaces the material of the object's first group; -1 keeps it
+	int material;           // replaces the material of the object's first group, unless it is
+	                        // one of the object's own materials; -1 keeps them all
 	PR_Point position;      // world units
 	PR_Point angles;        // degrees about x, y, z, as set and added
 	PR_Point scale;

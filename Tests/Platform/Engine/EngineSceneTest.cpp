@@ -98,6 +98,23 @@ TEST_F( EngineSceneTest, ModelFromObjAndMtlInTheArchive ) {
 	PR_Material probe = {};
 	PR_SetMaterialName( &probe, "probe" );
 	EXPECT_EQ( glow + 1, PR_AddMaterial( &probe ) );
+	// an entity of the model drawn with each group's material; one naming the second group's
+	// material (as a model particle does) changes nothing; another material replaces the first
+	PR_Entity *e = PR_CreateEntity( o, "Particle" );
+	const int other = PR_FindMaterial( "probe" );
+	const struct {
+		int entityMaterial, first, second;
+	} cases[] = { { hull, hull, glow }, { glow, hull, glow }, { other, other, glow }, { -1, hull, glow } };
+	for ( const auto &c : cases ) {
+		e->material = c.entityMaterial;
+		PR_BeginFrame();
+		PR_RenderEntity( e );
+		ASSERT_EQ( 2, PR_QueuedCount() );
+		EXPECT_EQ( c.first, PR_QueuedItem( 0 )->material ) << c.entityMaterial;
+		EXPECT_EQ( c.second, PR_QueuedItem( 1 )->material ) << c.entityMaterial;
+		PR_RenderFrame();
+	}
+	PR_DeleteEntity( e );
 	PR_DeleteObject( again );
 	PR_DeleteObject( o );
 }
