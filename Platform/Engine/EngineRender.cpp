@@ -1,8 +1,9 @@
 // EngineRender.cpp -- the engine's drawing on OpenGL 3.3 core, in place of the old engine's Direct3D pipeline.
 //
 // Offers   the back buffer (an off-screen colour + depth target of the game's size, copied to
-//          the window at each flip, so full screen and windowed draw alike and a frame can be
-//          read back after it was presented), clears, and the drawing of queued items with
+//          the window at each flip, scaled with black bars to a screen of another shape, so
+//          full screen and windowed draw alike and a frame can be read back after it was
+//          presented), clears, and the drawing of queued items with
 //          the five rendering methods:
 //            8  opaque textured, lit
 //            10 texture alpha tested and blended, lit, writes depth
@@ -517,8 +518,19 @@ void EngineGlPresent( int drawableWidth, int drawableHeight ) {
 	glBindFramebuffer( GL_READ_FRAMEBUFFER, frameBuffer );
 	glBindFramebuffer( GL_DRAW_FRAMEBUFFER, 0 );
 	const bool same = drawableWidth == backWidth && drawableHeight == backHeight;
-	glBlitFramebuffer( 0, 0, backWidth, backHeight, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
-	                   same ? GL_NEAREST : GL_LINEAR );
+	// a screen of another shape shows the whole picture, centred, with black bars
+	int w = drawableWidth, h = drawableHeight;
+	if ( !same && backWidth > 0 && backHeight > 0 ) {
+		if ( static_cast<long long>( drawableWidth ) * backHeight > static_cast<long long>( drawableHeight ) * backWidth ) {
+			w = static_cast<int>( static_cast<long long>( drawableHeight ) * backWidth / backHeight );
+		} else {
+			h = static_cast<int>( static_cast<long long>( drawableWidth ) * backHeight / backWidth );
+		}
+		glClearColor( 0.0f, 0.0f, 0.0f, 1.0f );
+		glClear( GL_COLOR_BUFFER_BIT );
+	}
+	const int x = ( drawableWidth - w ) / 2, y = ( drawableHeight - h ) / 2;
+	glBlitFramebuffer( 0, 0, backWidth, backHeight, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR );
 	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
 	glEnable( GL_SCISSOR_TEST );
 }
