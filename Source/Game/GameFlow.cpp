@@ -7,12 +7,14 @@
 #include "GameEngine.h"
 #include "GameGlobals.h"
 #include "GameScreen.h"
+#include "GameStats.h"
 #include "Keyboard.h"
 #include "MP3Man.h"
 #include "Random.h"
 #include "SoundFx.h"
 #include "TitleScreen.h"
 
+#include <cstdio>
 #include <ctime>
 
 // The screens live for the whole run; construction loads nothing.
@@ -42,6 +44,22 @@ void PlaySinglePlayer( int ship ) {
 	} while ( again == END_RESTART );
 }
 
+// Scripted runs watch the program from outside through the engine's test report: which
+// screen is up, and a few numbers of the game.
+void WriteScreenReport( FILE *report ) {
+	const char *shown = "none";
+	if ( gameScreen.camera ) {
+		shown = "game";
+	} else if ( endScreen.camera ) {
+		shown = "end";
+	} else if ( titleScreen.camera ) {
+		shown = "title";
+	}
+	std::fprintf( report, "gamescreen %s\n", shown );
+	std::fprintf( report, "gamestats chosen %d level %d score %d shots %d alive %d\n", titleScreen.chosenShip,
+	              GameStats.level, GameStats.score, GameStats.shotsFired, gameScreen.ship.alive );
+}
+
 }  // namespace
 
 const char *DataArchiveFor( int lowDetail ) {
@@ -51,6 +69,7 @@ const char *DataArchiveFor( int lowDetail ) {
 void GameFlow( int, char ** ) {
 	trv::srand( static_cast<unsigned int>( std::time( nullptr ) ) );
 	gameEngine.Start();
+	GameEngineSetReportHook( WriteScreenReport );
 	if ( gameEngine.keyboard ) {
 		gameEngine.keyboard->EnableLatch();
 	}
@@ -86,4 +105,5 @@ void GameFlow( int, char ** ) {
 	}
 	PR_CloseLibrary();
 	gameEngine.Shutdown();
+	GameEngineSetReportHook( nullptr );
 }
