@@ -131,7 +131,8 @@ bool StartDrawing( int width, int height ) {
 	if ( !window ) {
 		return false;
 	}
-	if ( !PR_RenderState.windowed ) {
+	if ( !PR_RenderState.windowed && !ownWindow ) {
+		// the engine's own window (tests, benchmarks) always stays a window
 		SDL_SetWindowFullscreen( window, SDL_WINDOW_FULLSCREEN_DESKTOP );
 	}
 	SetGlAttributes();
