@@ -19,7 +19,8 @@
 //           back to front.
 // Headless  all bookkeeping works (textures keep their size, objects their geometry, the queue
 //           its records); nothing is uploaded or drawn.
-// Does not  light per pixel beyond 10 active lights; draw shadows; use fog.
+// Does not  light per pixel (lighting is per vertex, at most 10 active lights), cull faces,
+//           draw shadows or use fog.
 // Needs     libzip, SDL2_image, tinyobjloader, OpenGL through libepoxy.
 #pragma once
 
