@@ -8,7 +8,6 @@
 #include "Render.h"
 #include "SoundFx.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -67,12 +66,19 @@ void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
 }  // namespace
 
 void FormatAccuracy( int hits, int shotsFired, char *out, int size ) {
-	double accuracy = 0.0;
-	if ( shotsFired != 0 ) {
-		accuracy = static_cast<double>( hits ) / static_cast<double>( shotsFired ) * 100.0;
+	// Hits per shot in percent, to the nearest whole number with an exact half rounded up
+	// (62.5 shows 63%). Worked in whole numbers: in floating point 29 / 200 x 100 comes out
+	// just below 14.5, and printf would round true halves to even besides.
+	long long percent = 0;
+	if ( shotsFired > 0 ) {
+		const long long twice = 200LL * hits + shotsFired;  // (100 x hits / shots + 0.5) x 2 x shots
+		const long long divisor = 2LL * shotsFired;
+		percent = twice / divisor;
+		if ( twice % divisor != 0 && twice < 0 ) {
+			percent -= 1;  // round toward minus infinity, as for the positive side
+		}
 	}
-	// Halves round up (62.5 shows 63%); the C library's printf would round them to even.
-	std::snprintf( out, size, "%0.0f%c", std::floor( accuracy + 0.5 ), '%' );
+	std::snprintf( out, size, "%lld%c", percent, '%' );
 }
 
 EndScreen::EndScreen() : camera( nullptr ), result( END_EXIT ) {

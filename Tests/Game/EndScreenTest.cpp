@@ -15,6 +15,11 @@ TEST( EndScreenTest, AccuracyRoundsHalvesUp ) {
 		{ 2, 3, "67%" },
 		{ 8, 8, "100%" },
 		{ 13, 8, "163%" },   // torpedo shrapnel and the partner's breaks count as hits too
+		{ 29, 200, "15%" },  // exactly 14.5, though not in binary floating point
+		{ 1, 200, "1%" },    // 0.5
+		{ 1, 201, "0%" },
+		{ 3, 2000000, "0%" },
+		{ 2000000000, 1, "200000000000%" },  // no overflow on the way
 	};
 	for ( const Case &c : cases ) {
 		char text[ 32 ];
