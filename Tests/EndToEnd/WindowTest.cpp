@@ -232,6 +232,27 @@ TEST_F( WindowTest, KeySentToTheWindowReachesKeyState ) {
 	EXPECT_EQ( keys, "keys" );
 }
 
+TEST_F( WindowTest, KeysHeldWhenTheFocusGoesAreReleased ) {
+	Game game( "e2e-focus", true, 640, 480 );
+	ASSERT_TRUE( game.Start() );
+	const std::string window = game.Window();
+	ASSERT_FALSE( window.empty() ) << game.Output();
+	ASSERT_FALSE( game.Report( "keys" ).empty() );
+	std::string keys;
+	for ( int i = 0; i < 20 && keys != "keys 48"; ++i ) {
+		Shell( "xdotool windowfocus --sync " + window + " keydown --window " + window + " b" );
+		keys = game.Report( "keys", game.Frames() );
+	}
+	ASSERT_EQ( keys, "keys 48" );
+	// Another program takes the focus while B is still held.
+	Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowSteal.py 1.5 >/dev/null 2>&1 &" );
+	for ( int i = 0; i < 100 && keys != "keys"; ++i ) {
+		keys = game.Report( "keys", game.Frames() );
+	}
+	EXPECT_EQ( keys, "keys" );
+	Key( window, "keyup", "b" );
+}
+
 TEST_F( WindowTest, MouseMovesAndButtonsReachMouseState ) {
 	Game game( "e2e-mouse", true, 640, 480 );
 	ASSERT_TRUE( game.Start() );
