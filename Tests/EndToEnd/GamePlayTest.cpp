@@ -238,6 +238,14 @@ public:
 		}
 	}
 
+	// Our window raised and focused, so that it holds the pointer again (another test's window
+	// may have taken it).
+	void Claim( const std::string &window ) {
+		WaitForAQuietDisplay( 5000 );
+		Shell( "xdotool windowraise " + window + " windowfocus " + window + " 2>/dev/null" );
+		Sleep( 50 );
+	}
+
 	int Wait( int timeoutMs ) {
 		for ( int waited = 0; waited < timeoutMs; waited += 20 ) {
 			int status = 0;
@@ -278,12 +286,15 @@ TEST( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 
 	// The title: hold the left button over the Nebula's view, then New Game. Each step is
 	// tried again when the game did not take it (another window may have had the pointer).
-	for ( int attempt = 0; attempt < 3 && game.Stat( "chosen" ) != 1; ++attempt ) {
+	const int kAttempts = 6;
+	for ( int attempt = 0; attempt < kAttempts && game.Stat( "chosen" ) != 1; ++attempt ) {
+		game.Claim( window );
 		ASSERT_TRUE( game.PointAt( 1150, 650 ) ) << game.Output();
 		game.Press( 500 );
 	}
 	ASSERT_EQ( game.Stat( "chosen" ), 1 ) << "the Nebula was not picked";
-	for ( int attempt = 0; attempt < 3 && game.Screen() != "game"; ++attempt ) {
+	for ( int attempt = 0; attempt < kAttempts && game.Screen() != "game"; ++attempt ) {
+		game.Claim( window );
 		ASSERT_TRUE( game.PointAt( 1000, 170 ) );
 		if ( attempt == 0 ) {
 			EXPECT_TRUE( game.KeepFrame( "title.png" ) );
@@ -294,7 +305,8 @@ TEST( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 	ASSERT_EQ( game.Screen(), "game" ) << "New Game did not start a game";
 
 	// The game: launch, fire, turn and thrust.
-	for ( int attempt = 0; attempt < 3 && game.Stat( "alive" ) != 1; ++attempt ) {
+	for ( int attempt = 0; attempt < kAttempts && game.Stat( "alive" ) != 1; ++attempt ) {
+		game.Claim( window );
 		game.Key( window, "space" );
 		Sleep( 200 );
 	}
@@ -311,7 +323,8 @@ TEST( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 	Shell( "xdotool keyup --window " + window + " ctrl" );
 
 	// Esc asks, Y leaves the game for the end screen, which writes the high scores.
-	for ( int attempt = 0; attempt < 3 && game.Screen() != "end"; ++attempt ) {
+	for ( int attempt = 0; attempt < kAttempts && game.Screen() != "end"; ++attempt ) {
+		game.Claim( window );
 		game.Key( window, "Escape" );
 		Sleep( 300 );
 		if ( attempt == 0 ) {
@@ -324,7 +337,8 @@ TEST( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 	EXPECT_TRUE( fs::exists( game.folder + "/data/hscore.dat" ) );
 
 	// Exit goes back to the title.
-	for ( int attempt = 0; attempt < 3 && game.Screen() != "title"; ++attempt ) {
+	for ( int attempt = 0; attempt < kAttempts && game.Screen() != "title"; ++attempt ) {
+		game.Claim( window );
 		ASSERT_TRUE( game.PointAt( 1000, 960 ) );
 		if ( attempt == 0 ) {
 			EXPECT_TRUE( game.KeepFrame( "end.png" ) );
@@ -336,12 +350,14 @@ TEST( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 	EXPECT_EQ( game.Stat( "chosen" ), -1 ) << "a new title starts with no ship";
 
 	// Quit ends the program.
+	game.Claim( window );
 	ASSERT_TRUE( game.PointAt( 1018, 324 ) );
 	EXPECT_TRUE( game.KeepFrame( "title-again.png" ) );
 	const std::string frame = game.FrameInfo();
 	EXPECT_EQ( frame.substr( 0, 8 ), "640 512 " ) << frame;
 	int code = -1;
-	for ( int attempt = 0; attempt < 3 && code == -1; ++attempt ) {
+	for ( int attempt = 0; attempt < kAttempts && code == -1; ++attempt ) {
+		game.Claim( window );
 		game.Press( 250 );
 		code = game.Wait( 5000 );
 		if ( code == -1 ) {
