@@ -365,4 +365,8 @@ TEST( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 		}
 	}
 	EXPECT_EQ( code, 0 ) << game.Output();
+	// The engine's report of the tracked memory still held at its shutdown.
+	std::error_code ec;
+	fs::copy_file( game.folder + "/mem.log", fs::path( TRIVORN_BINARY_DIR ) / "artifacts" / "end-to-end-game" / "mem.log",
+	               fs::copy_options::overwrite_existing, ec );
 }
