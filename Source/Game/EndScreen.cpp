@@ -12,13 +12,8 @@
 
 namespace {
 
-enum { VENT, SWORM, ARCADE };
-
-const char *const kFontFiles[ 3 ] = { ".\\data\\Vent.pft", ".\\data\\Sworm.pft", ".\\data\\Arcade.pft" };
-
 const int kWidgetDepth = 800;
 const int kSpacing = 4;
-const int kFadeSteps = 30;
 const int kOpeningSound = 17;
 
 struct StatRow {
@@ -58,9 +53,7 @@ const ButtonRow kRestart = { "Restart Game", 139, 928, 665, 1001, 150, 920 };
 const ButtonRow kExit = { "Exit", 926, 928, 1098, 1001, 945, 920 };
 
 void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
-	button.Create( row.text, kWidgetDepth, 1.0f, kFadeSteps, kSpacing, 255, 255, 255, 255, 255, 100,
-	               row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
-	button.EnablePulse( 0.1f, 0.1f );
+	CreateMenuButton( button, row.text, row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
 }
 
 }  // namespace
@@ -89,24 +82,12 @@ EndScreen::EndScreen() : camera( nullptr ), result( END_EXIT ) {
 
 void EndScreen::Setup() {
 	// Nothing is drawn through it: it is the current camera, and so the sound listener.
-	camera = PR_AllocCamera();
-	PR_InitCamera( camera );
-	PR_PositionCamera( camera, 0.0f, 110.0f, 0.0f );
-	PR_SetCameraTarget( camera, 0.0f, 0.0f, 0.0f );
-	PR_SetCameraMode( camera, 1 );
-	camera->aspect = 1.0f;
-	camera->nearDistance = 50.0f;
-	camera->farDistance = 10000.0f;
-	PR_SetCamera( camera );
+	camera = MakeMenuCamera();
 
 	background.Load( "End.dds", "EndBK", 8, 255, 0, 0, 1280, 1024, 1000 );
 	cursor.Init( "Mouse.dds", 15, 30, 75 );
 
-	PR_CloseLibrary();
-	for ( int i = 0; i < 3; ++i ) {
-		fonts[ i ] = PR_LoadFont( kFontFiles[ i ] );
-	}
-	PR_OpenLibrary( DataArchiveName );
+	LoadScreenFonts( fonts );
 
 	const int values[ ROW_COUNT ] = { GameStats.level, 0, GameStats.gameBestScore, GameStats.totalScore,
 	                                  GameStats.respawnsUsed, GameStats.torpedoesFired, GameStats.powerCellsUsed,
@@ -114,7 +95,7 @@ void EndScreen::Setup() {
 	for ( int i = 0; i < ROW_COUNT; ++i ) {
 		const StatRow &row = kRows[ i ];
 		texts[ 2 * i ].Create( row.label, kWidgetDepth, 1.0f, kSpacing, row.labelX, row.labelY, row.labelR,
-		                       row.labelG, row.labelB, fonts[ SWORM ] );
+		                       row.labelG, row.labelB, fonts[ FONT_SWORM ] );
 		char value[ 32 ];
 		if ( i == ROW_ACCURACY ) {
 			FormatAccuracy( GameStats.hits, GameStats.shotsFired, value, sizeof( value ) );
@@ -122,13 +103,13 @@ void EndScreen::Setup() {
 			std::snprintf( value, sizeof( value ), "%d", values[ i ] );
 		}
 		texts[ 2 * i + 1 ].Create( value, kWidgetDepth, 1.0f, kSpacing, row.valueX, row.valueY, row.valueR,
-		                           row.valueG, row.valueB, fonts[ ARCADE ] );
+		                           row.valueG, row.valueB, fonts[ FONT_ARCADE ] );
 	}
 	texts[ kPowerUpsHeading ].Create( "PowerUps Used", kWidgetDepth, 1.0f, kSpacing, 400, 620, 50, 50, 155,
-	                                  fonts[ VENT ] );
+	                                  fonts[ FONT_VENT ] );
 
-	CreateButton( restartButton, kRestart, fonts[ VENT ] );
-	CreateButton( exitButton, kExit, fonts[ VENT ] );
+	CreateButton( restartButton, kRestart, fonts[ FONT_VENT ] );
+	CreateButton( exitButton, kExit, fonts[ FONT_VENT ] );
 
 	// The records are raised and saved before the player does anything here.
 	GameStats.RaiseBests();
@@ -192,18 +173,11 @@ void EndScreen::Cleanup() {
 	if ( camera ) {
 		PR_FreeCamera( camera );
 	}
-	for ( PR_Font *&font : fonts ) {
-		if ( font ) {
-			PR_FreeFont( font );
-		}
-	}
+	FreeScreenFonts( fonts );
 	restartButton.Free();
 	exitButton.Free();
 	for ( RenderableText &text : texts ) {
 		text.Free();
 	}
 	camera = nullptr;
-	for ( PR_Font *&font : fonts ) {
-		font = nullptr;
-	}
 }

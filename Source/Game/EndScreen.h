@@ -6,6 +6,7 @@
 #include "MouseCursor.h"
 #include "Overlay.h"
 #include "RenderableText.h"
+#include "ScreenSetup.h"
 #include "TextButton.h"
 
 // Results of EndScreen::Run.
@@ -36,7 +37,7 @@ public:
 	PR_Camera *camera;
 	Overlay background;
 	MouseCursor cursor;
-	PR_Font *fonts[ 3 ];
+	PR_Font *fonts[ FONT_COUNT ];
 	TextButton restartButton;
 	TextButton exitButton;
 	RenderableText texts[ 17 ];

@@ -13,10 +13,6 @@
 
 namespace {
 
-const char *const kFontFiles[ FONT_COUNT ] = {
-	".\\data\\Vent.pft", ".\\data\\Sworm.pft", ".\\data\\Arcade.pft"
-};
-
 // The camera looks straight down from 1400 units, so the whole field fills the screen.
 const float kCameraHeight = 1400.0f;
 const float kCameraNear = 1000.0f;
@@ -126,12 +122,7 @@ void GameScreen::Setup( int shipType ) {
 	PR_SetLightIntensity( &sceneLights, 0, 1.0f );
 	sceneLights.used = 1;
 
-	// Each font is an archive of its own: the data archive is closed around their loading.
-	PR_CloseLibrary();
-	for ( int i = 0; i < FONT_COUNT; ++i ) {
-		fonts[ i ] = PR_LoadFont( kFontFiles[ i ] );
-	}
-	PR_OpenLibrary( DataArchiveName );
+	LoadScreenFonts( fonts );
 
 	for ( int i = 0; i < PANEL_COUNT; ++i ) {
 		const PanelRow &p = kPanelRows[ i ];
@@ -177,11 +168,7 @@ void GameScreen::Cleanup() {
 	ship.Release();
 	PR_FreeLightList( &sceneLights );
 	PR_FreeLightList( &PR_ActiveLights );
-	for ( PR_Font *&font : fonts ) {
-		if ( font ) {
-			PR_FreeFont( font );
-		}
-	}
+	FreeScreenFonts( fonts );
 	EffectCatalog::Release();
 	for ( RenderableText &text : texts ) {
 		text.Free();
@@ -199,8 +186,5 @@ void GameScreen::Cleanup() {
 	PowerUp::FreeDeferred();
 	AppShowPointer( true );
 	camera = nullptr;
-	for ( PR_Font *&font : fonts ) {
-		font = nullptr;
-	}
 	backdropIndex = 0;
 }

@@ -10,6 +10,7 @@
 #include "Overlay.h"
 #include "PlayerShip.h"
 #include "RenderableText.h"
+#include "ScreenSetup.h"
 
 // Drawing modes of GameScreen::Render.
 enum {
@@ -34,10 +35,6 @@ enum GameText {
 // The four head-up panels.
 enum {
 	PANEL_SHIELD, PANEL_TORPEDO, PANEL_PHASE, PANEL_CELL, PANEL_COUNT
-};
-
-enum {
-	FONT_VENT, FONT_SWORM, FONT_ARCADE, FONT_COUNT
 };
 
 class GameScreen {

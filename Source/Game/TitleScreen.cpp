@@ -16,15 +16,8 @@
 
 namespace {
 
-enum { VENT, SWORM, ARCADE };
-
-const char *const kFontFiles[ 3 ] = { ".\\data\\Vent.pft", ".\\data\\Sworm.pft", ".\\data\\Arcade.pft" };
-
 const int kWidgetDepth = 800;
 const int kSpacing = 4;
-const int kFadeSteps = 30;
-const float kPulseSpeed = 0.1f;
-const float kPulseAmplitude = 0.1f;
 const float kTypewriterInterval = 2.0f;
 const int kClickSound = 11;
 const int kLaunchSound = 0;
@@ -107,27 +100,25 @@ struct ScoreRow {
 };
 
 const ScoreRow kScoreRows[ SCORE_TEXT_COUNT ] = {
-	{ "All-Time Best", 50, 250, 0.95f, 255, 255, 0, SWORM },
-	{ "Your Best", 550, 250, 0.95f, 255, 255, 0, SWORM },
-	{ "Score", 15, 300, 0.75f, 255, 255, 255, SWORM },
-	{ "Total Score", 15, 350, 0.75f, 255, 255, 255, SWORM },
-	{ "Level", 15, 400, 0.75f, 255, 255, 255, SWORM },
-	{ nullptr, 250, 300, 0.75f, 255, 255, 0, ARCADE },
-	{ nullptr, 250, 350, 0.75f, 255, 255, 0, ARCADE },
-	{ nullptr, 250, 400, 0.75f, 255, 255, 0, ARCADE },
-	{ nullptr, 1150, 0, 0.6f, 255, 255, 200, ARCADE },
-	{ "Score", 490, 300, 0.75f, 255, 255, 255, SWORM },
-	{ "Total Score", 490, 350, 0.75f, 255, 255, 255, SWORM },
-	{ "Level", 490, 400, 0.75f, 255, 255, 255, SWORM },
-	{ nullptr, 725, 300, 0.75f, 255, 255, 0, ARCADE },
-	{ nullptr, 725, 350, 0.75f, 255, 255, 0, ARCADE },
-	{ nullptr, 725, 400, 0.75f, 255, 255, 0, ARCADE },
+	{ "All-Time Best", 50, 250, 0.95f, 255, 255, 0, FONT_SWORM },
+	{ "Your Best", 550, 250, 0.95f, 255, 255, 0, FONT_SWORM },
+	{ "Score", 15, 300, 0.75f, 255, 255, 255, FONT_SWORM },
+	{ "Total Score", 15, 350, 0.75f, 255, 255, 255, FONT_SWORM },
+	{ "Level", 15, 400, 0.75f, 255, 255, 255, FONT_SWORM },
+	{ nullptr, 250, 300, 0.75f, 255, 255, 0, FONT_ARCADE },
+	{ nullptr, 250, 350, 0.75f, 255, 255, 0, FONT_ARCADE },
+	{ nullptr, 250, 400, 0.75f, 255, 255, 0, FONT_ARCADE },
+	{ nullptr, 1150, 0, 0.6f, 255, 255, 200, FONT_ARCADE },
+	{ "Score", 490, 300, 0.75f, 255, 255, 255, FONT_SWORM },
+	{ "Total Score", 490, 350, 0.75f, 255, 255, 255, FONT_SWORM },
+	{ "Level", 490, 400, 0.75f, 255, 255, 255, FONT_SWORM },
+	{ nullptr, 725, 300, 0.75f, 255, 255, 0, FONT_ARCADE },
+	{ nullptr, 725, 350, 0.75f, 255, 255, 0, FONT_ARCADE },
+	{ nullptr, 725, 400, 0.75f, 255, 255, 0, FONT_ARCADE },
 };
 
 void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
-	button.Create( row.text, kWidgetDepth, 1.0f, kFadeSteps, kSpacing, 255, 255, 255, 255, 255, 100,
-	               row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
-	button.EnablePulse( kPulseSpeed, kPulseAmplitude );
+	CreateMenuButton( button, row.text, row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
 }
 
 }  // namespace
@@ -139,29 +130,17 @@ TitleScreen::TitleScreen() : camera( nullptr ), chosenShip( -1 ), shipRects(), l
 }
 
 void TitleScreen::Setup() {
-	// Every ship view is seen from straight above, 110 units away, centred in its viewport.
-	camera = PR_AllocCamera();
-	PR_InitCamera( camera );
-	PR_PositionCamera( camera, 0.0f, 110.0f, 0.0f );
-	PR_SetCameraTarget( camera, 0.0f, 0.0f, 0.0f );
-	PR_SetCameraMode( camera, 1 );
-	camera->aspect = 1.0f;
-	camera->nearDistance = 50.0f;
-	camera->farDistance = 10000.0f;
-	PR_SetCamera( camera );
+	// Every ship view is seen from straight above, centred in its viewport.
+	camera = MakeMenuCamera();
 
 	background.Load( "Title.dds", "TitleBK", 8, 255, 0, 0, 1280, 1024, 1000 );
 	cursor.Init( "Mouse.dds", 15, 30, 75 );
 
-	PR_CloseLibrary();
-	for ( int i = 0; i < 3; ++i ) {
-		fonts[ i ] = PR_LoadFont( kFontFiles[ i ] );
-	}
-	PR_OpenLibrary( DataArchiveName );
+	LoadScreenFonts( fonts );
 
-	CreateButton( newGameButton, kNewGame, fonts[ VENT ] );
-	CreateButton( multiplayerButton, kMultiplayer, fonts[ VENT ] );
-	CreateButton( quitButton, kQuit, fonts[ VENT ] );
+	CreateButton( newGameButton, kNewGame, fonts[ FONT_VENT ] );
+	CreateButton( multiplayerButton, kMultiplayer, fonts[ FONT_VENT ] );
+	CreateButton( quitButton, kQuit, fonts[ FONT_VENT ] );
 
 	for ( int i = 0; i < 4; ++i ) {
 		char name[ 16 ];
@@ -195,10 +174,10 @@ void TitleScreen::Setup() {
 		shipRects[ i ].y2 = static_cast<int>( v.y2 * sy );
 	}
 
-	shipName.Create( "No Ship Chosen", kWidgetDepth, 1.25f, kSpacing, 15, 530, 150, 150, 150, fonts[ VENT ] );
+	shipName.Create( "No Ship Chosen", kWidgetDepth, 1.25f, kSpacing, 15, 530, 150, 150, 150, fonts[ FONT_VENT ] );
 	for ( int k = 0; k < 7; ++k ) {
 		descriptionLines[ k ].Create( " ", kWidgetDepth, 0.75f, kSpacing, 15, 630 + 50 * k, 255, 255, 255,
-		                              fonts[ SWORM ] );
+		                              fonts[ FONT_SWORM ] );
 		descriptionLines[ k ].StartTypewriter( kTypewriterInterval );
 	}
 
@@ -346,11 +325,7 @@ void TitleScreen::Cleanup() {
 	if ( camera ) {
 		PR_FreeCamera( camera );
 	}
-	for ( PR_Font *&font : fonts ) {
-		if ( font ) {
-			PR_FreeFont( font );
-		}
-	}
+	FreeScreenFonts( fonts );
 	newGameButton.Free();
 	multiplayerButton.Free();
 	quitButton.Free();
@@ -368,7 +343,4 @@ void TitleScreen::Cleanup() {
 		text.Free();
 	}
 	camera = nullptr;
-	for ( PR_Font *&font : fonts ) {
-		font = nullptr;
-	}
 }

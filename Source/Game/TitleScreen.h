@@ -7,6 +7,7 @@
 #include "MouseCursor.h"
 #include "Overlay.h"
 #include "RenderableText.h"
+#include "ScreenSetup.h"
 #include "TextButton.h"
 
 // Results of TitleScreen::Run.
@@ -38,7 +39,7 @@ public:
 	PR_Camera *camera;
 	Overlay background;
 	MouseCursor cursor;
-	PR_Font *fonts[ 3 ];
+	PR_Font *fonts[ FONT_COUNT ];
 	int chosenShip;  // 0 Goliath, 1 Nebula, 2 Vengeance, 3 Flash; -1 none
 	TextButton newGameButton;
 	TextButton multiplayerButton;
