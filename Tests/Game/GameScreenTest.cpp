@@ -679,3 +679,29 @@ TEST_F( GameScreenModalTest, RunPlaysToGameOverAndEmptiesThePowerUpList ) {
 	setUp = false;
 	gameEngine.Resume();
 }
+
+TEST_F( GameScreenTest, TwoPowerUpsLeavingInOneFrameGoAndTheOthersStillMove ) {
+	StartGame( 0 );
+	RespawnTimer = 1.0e6f;
+	PowerUp *made[ 3 ];
+	for ( PowerUp *&p : made ) {
+		p = new PowerUp();
+		p->Spawn( 0 );
+	}
+	// The list is newest first: the two at its head are at the right edge, moving out.
+	const float x[ 3 ] = { 0.0f, 645.0f, 645.0f };
+	for ( int i = 0; i < 3; ++i ) {
+		const float at[ 2 ] = { x[ i ], 100.0f * i };
+		made[ i ]->SetPosition( at );
+		made[ i ]->travelAxis = 0;
+		made[ i ]->velocity[ 0 ] = 10.0f;
+		made[ i ]->velocity[ 1 ] = made[ i ]->velocity[ 2 ] = 0.0f;
+	}
+	ASSERT_EQ( PowerUpLiveList, made[ 2 ] );
+	Frame();
+	EXPECT_EQ( PowerUpLiveList, made[ 0 ] );
+	ASSERT_NE( PowerUpLiveList, nullptr );
+	EXPECT_EQ( PowerUpLiveList->next, nullptr );
+	EXPECT_FLOAT_EQ( made[ 0 ]->solid.entity->position.x, 10.0f );
+	EXPECT_EQ( PowerUpDeferredList, nullptr ) << "the two that left are freed in the same frame";
+}
