@@ -169,3 +169,19 @@ TEST_F( EndScreenRunTest, ATwoPlayerGameCanOnlyBeLeft ) {
 	EXPECT_EQ( end->restartButton.disabled, 1 );
 	EXPECT_EQ( Click( 1000, 960 ), END_EXIT );
 }
+
+TEST_F( EndScreenRunTest, HoverFadeTakesThirtyTicks ) {
+	end->Setup();
+	end->BeginRun();
+	MoveMouseTo( 1000, 960 );
+	for ( int i = 0; i < 15; ++i ) {
+		Frame();
+	}
+	EXPECT_FLOAT_EQ( end->exitButton.fade, 15.0f );
+	EXPECT_FLOAT_EQ( end->restartButton.fade, 0.0f );
+	for ( int i = 0; i < 25; ++i ) {
+		Frame();
+	}
+	EXPECT_FLOAT_EQ( end->exitButton.fade, 30.0f );
+	EXPECT_TRUE( gameEngine.running ) << "hovering is not a click";
+}
