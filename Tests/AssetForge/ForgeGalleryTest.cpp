@@ -2,8 +2,8 @@
 // game shows them, saved as pictures a person can look at (in <build>/artifacts/):
 // the ships and their title-screen twins, the power-ups, a play field with every
 // asteroid kind, shields and glows over a backdrop, and the five backdrops.
+#include "CaptureSupport.h"
 #include "Engine.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,36 +47,15 @@ Patch Measure( int x1, int y1, int x2, int y2, int threshold ) {
 class ForgeGalleryTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		if ( !HaveDisplay() ) {
-			GTEST_SKIP() << "no display";
+		if ( !window.Open( 200000 ) ) {
+			return;
 		}
-		PR_RenderState.windowed = 1;
-		PR_Initialize( 200000 );
-		ASSERT_GT( EnumDisplaymodes(), 0 );
-		ASSERT_EQ( 1, PR_SetMode( kWidth, kHeight, 60 ) );
-		if ( PR_IsHeadless() ) {
-			GTEST_SKIP() << "OpenGL 3.3 is not available on this display";
-		}
-		PR_SetVSync( 0 );
-		PR_SetFrameCapture( 1 );
-		PR_InitTextures( 5000 );
-		PR_InitMaterials( 5000 );
-		PR_OpenViewport( &vp, 0, 0, kWidth - 1, kHeight - 1, 8 );
-		PR_SetViewport( &vp );
-		PR_SetActivePage( 1 );
 		PR_OpenLibrary( ( std::string( TRIVORN_GAME_DIR ) + "/data/game.dat" ).c_str() );
 		camera = PR_AllocCamera();
 		PR_InitCamera( camera );
 		PR_SetCameraMode( camera, 1 );
 		PR_SetCamera( camera );
-		PR_AllocLightList( &PR_ActiveLights, 10 );
-		PR_AllocLightList( &lights, 1 );
-		PR_SetLightPosition( &lights, 0, 2000.0f, 5000.0f, 4000.0f );
-		PR_LightOn( &lights, 0 );
-		PR_SetLightType( &lights, 0, PR_LIGHT_DIRECTIONAL );
-		PR_SetLightColor( &lights, 0, 1.0f, 1.0f, 1.0f );
-		PR_SetLightIntensity( &lights, 0, 1.0f );
-		lights.used = 1;
+		capture::OpenSceneLight( lights );
 	}
 	void TearDown() override {
 		if ( !camera ) {
@@ -88,12 +67,9 @@ protected:
 		for ( PR_Object *o : objects ) {
 			PR_DeleteObject( o );
 		}
-		PR_FreeLightList( &lights );
-		PR_FreeLightList( &PR_ActiveLights );
+		capture::CloseSceneLight( lights );
 		PR_FreeCamera( camera );
 		PR_CloseLibrary();
-		PR_ShutdownMaterials();
-		PR_ShutdownTextures();
 	}
 
 	PR_Entity *Load( const char *file ) {
@@ -109,13 +85,7 @@ protected:
 	}
 	// A glow as the effects draw it: an additive quad of the sprite texture.
 	PR_Entity *Sprite( const char *texture ) {
-		PR_Material m = {};
-		PR_SetMaterialName( &m, texture );
-		PR_SetMaterialMethod( &m, T_LIGHTMAP_ADD );
-		PR_SetMaterialColor( &m, 255, 255, 255 );
-		PR_SetMaterialAlpha( &m, 255 );
-		PR_SetMaterialTexture( &m, PR_LoadTexture( texture ) );
-		PR_Object *q = PR_CreateQuadObject( PR_AddMaterial( &m ) );
+		PR_Object *q = PR_CreateQuadObject( capture::AddMaterial( texture, T_LIGHTMAP_ADD, 255, texture ) );
 		objects.push_back( q );
 		PR_Entity *e = PR_CreateEntity( q, "Particle" );
 		entities.push_back( e );
@@ -128,20 +98,12 @@ protected:
 		}
 	}
 	void Look( float height, float aspect, float nearD, float farD ) {
-		PR_PositionCamera( camera, 0.0f, height, 0.0f );
-		PR_SetCameraTarget( camera, 0.0f, 0.0f, 0.0f );
-		camera->aspect = aspect;
-		camera->nearDistance = nearD;
-		camera->farDistance = farD;
-		PR_SetCamera( camera );
+		capture::LookDown( camera, height, aspect, nearD, farD );
 	}
 	void BeginFrame() {
 		PR_ResizeViewport( &vp, 0, 0, kWidth - 1, kHeight - 1 );
 		PR_SetViewport( &vp );
-		PR_SetClearColor( PR_MakeColor( 0, 0, 0 ) );
-		PR_ClearViewport( &vp, PR_CLEAR_DEPTH | PR_CLEAR_COLOR );
-		PR_BeginFrame();
-		PR_TransformLights( &lights );
+		capture::BeginSceneFrame( vp, lights );
 	}
 	// One cell of a grid of views; the viewport's pixel rectangle.
 	void Cell( int x1, int y1, int x2, int y2 ) {
@@ -150,12 +112,12 @@ protected:
 		PR_SetViewport( &vp );
 	}
 	void EndFrame( const char *artifact ) {
-		PR_RenderFrame();
-		PR_Flip( 0 );
+		capture::EndFrame();
 		EXPECT_EQ( 1, PR_SaveFrame( ArtifactPath( artifact ).c_str() ) );
 	}
 
-	PR_Viewport vp = {};
+	capture::Window window{ "gallery", kWidth, kHeight };
+	PR_Viewport &vp = window.viewport;
 	PR_Camera *camera = nullptr;
 	PR_LightList lights = {};
 	std::vector<PR_Entity *> entities;
@@ -284,13 +246,7 @@ TEST_F( ForgeGalleryTest, PlayFieldWithEveryAsteroidKind ) {
 TEST_F( ForgeGalleryTest, TitleScreenFramesTheShipViews ) {
 	// the background as the title screen draws it, and each ship in its own viewport,
 	// the slots scaled from the 1280 x 1024 layout to this window
-	PR_Material m = {};
-	PR_SetMaterialName( &m, "TitleBK" );
-	PR_SetMaterialMethod( &m, T_TEXTURED );
-	PR_SetMaterialColor( &m, 255, 255, 255 );
-	PR_SetMaterialAlpha( &m, 255 );
-	PR_SetMaterialTexture( &m, PR_LoadTexture( "Title.dds" ) );
-	PR_Object *quad = PR_CreateQuadObject( PR_AddMaterial( &m ) );
+	PR_Object *quad = PR_CreateQuadObject( capture::AddMaterial( "TitleBK", T_TEXTURED, 255, "Title.dds" ) );
 	objects.push_back( quad );
 	PR_Entity *background = PR_CreateEntity( quad, "Overlay" );
 	entities.push_back( background );

@@ -2,6 +2,7 @@
 // in the three fonts, a button that fades and pulses while hovered and clicks, the pointer,
 // and an entry field that takes digits and dots. The last frame is kept as widgets.png in
 // the test's temporary folder while it runs (set TRIVORN_KEEP_FRAME=<path> to keep a copy).
+#include "CaptureSupport.h"
 #include "EditText.h"
 #include "MouseCursor.h"
 #include "RenderableText.h"
@@ -56,22 +57,13 @@ TEST( WidgetScreenTest, TextsButtonPointerAndFieldOnAMenuScreen ) {
 	if ( !Exists( DataFile( "Vent.pft" ) ) || !Exists( DataFile( "game.dat" ) ) ) {
 		GTEST_SKIP() << "the forged assets are not built";
 	}
-	PR_SetHeadless( false );
-	PR_RenderState.windowed = 1;
-	PR_Initialize( 1000 );
-	PR_InitTextures( 5000 );
-	PR_InitMaterials( 5000 );
-	ASSERT_EQ( PR_SetMode( kWidth, kHeight, 60 ), 1 );
-	if ( PR_IsHeadless() ) {
-		GTEST_SKIP() << "no OpenGL on this display";
+	capture::Window window( "widgetscreen", kWidth, kHeight );
+	if ( !window.Open( 1000, 5000 ) ) {
+		return;
 	}
-	PR_SetVSync( 0 );
-	PR_SetFrameCapture( 1 );  // pixels are read from the presented frame's copy
 	DevConfig.width = kWidth;
 	DevConfig.height = kHeight;
-	PR_Viewport viewport;
-	PR_OpenViewport( &viewport, 0, 0, kWidth - 1, kHeight - 1, 0 );
-	PR_SetViewport( &viewport );
+	PR_Viewport &viewport = window.viewport;
 	PR_Camera *camera = PR_AllocCamera();
 	PR_InitCamera( camera );
 	camera->aspect = static_cast<float>( kWidth ) / kHeight;
@@ -160,8 +152,7 @@ TEST( WidgetScreenTest, TextsButtonPointerAndFieldOnAMenuScreen ) {
 	}
 	EXPECT_EQ( button.hovered, 1 );
 
-	const std::string folder = MakeTempFolder( "widgetscreen" );
-	EXPECT_EQ( PR_SaveFrame( ( folder + "/widgets.png" ).c_str() ), 1 );
+	EXPECT_EQ( PR_SaveFrame( ( window.folder + "/widgets.png" ).c_str() ), 1 );
 	if ( const char *keep = std::getenv( "TRIVORN_KEEP_FRAME" ) ) {
 		PR_SaveFrame( keep );
 	}
@@ -188,7 +179,4 @@ TEST( WidgetScreenTest, TextsButtonPointerAndFieldOnAMenuScreen ) {
 	PR_FreeCamera( camera );
 	gameEngine.keyboard = nullptr;
 	keyboard.Shutdown();
-	PR_Shutdown();
-	PR_SetHeadless( true );
-	RemoveFolder( folder );
 }

@@ -1,14 +1,13 @@
 // Under a display: a small scene drawn by OpenGL and read back. An opaque lit model, an
 // additive sprite, a translucent panel in front of the model and a background behind it; the
 // clear colour in a saved frame; a resized back buffer.
+#include "CaptureSupport.h"
 #include "Engine.h"
 #include "EngineFixtures.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -33,47 +32,10 @@ Rgb Pixel( int x, int y ) {
 
 class EnginePixelTest : public ::testing::Test {
 protected:
-	void SetUp() override {
-		if ( !HaveDisplay() ) {
-			GTEST_SKIP() << "no display";
-		}
-		folder = MakeTempFolder( "pixels" );
-		ASSERT_EQ( 0, chdir( folder.c_str() ) );
-		PR_RenderState.windowed = 1;
-		PR_Initialize( 20000 );
-		ASSERT_EQ( 6, EnumDisplaymodes() );
-		ASSERT_EQ( 1, PR_SetMode( kWidth, kHeight, 60 ) );
-		if ( PR_IsHeadless() ) {
-			GTEST_SKIP() << "OpenGL 3.3 is not available on this display";
-		}
-		PR_SetVSync( 0 );
-		PR_SetFrameCapture( 1 );
-		PR_InitTextures( 64 );
-		PR_InitMaterials( 64 );
-		PR_OpenViewport( &vp, 0, 0, kWidth - 1, kHeight - 1, 8 );
-		PR_SetViewport( &vp );
-		PR_SetActivePage( 1 );
-	}
-	void TearDown() override {
-		PR_ShutdownTextures();
-		PR_ShutdownMaterials();
-		PR_FreeLightList( &PR_ActiveLights );
-		if ( !folder.empty() ) {
-			ASSERT_EQ( 0, chdir( "/" ) );
-			RemoveFolder( folder );
-		}
-	}
-	int Material( const char *name, int method, int alpha, const char *texture ) {
-		PR_Material m = {};
-		PR_SetMaterialName( &m, name );
-		PR_SetMaterialMethod( &m, method );
-		PR_SetMaterialColor( &m, 255, 255, 255 );
-		PR_SetMaterialAlpha( &m, alpha );
-		PR_SetMaterialTexture( &m, PR_LoadTexture( texture ) );
-		return PR_AddMaterial( &m );
-	}
-	PR_Viewport vp = {};
-	std::string folder;
+	void SetUp() override { window.Open( 20000, 64 ); }
+	void TearDown() override { PR_FreeLightList( &PR_ActiveLights ); }
+	capture::Window window{ "pixels", kWidth, kHeight };
+	PR_Viewport &vp = window.viewport;
 };
 
 TEST_F( EnginePixelTest, ClearColourIsWhatTheSavedFrameShows ) {
@@ -123,9 +85,9 @@ TEST_F( EnginePixelTest, SmallSceneFromAnArchive ) {
 	PR_Object *box = PR_LoadPRO( "BOX.PRO", 0 );
 	ASSERT_NE( nullptr, box );
 	PR_Entity *model = PR_CreateEntity( box, "Model" );
-	const int background = Material( "Back", T_TEXTURED, 255, "red.png" );
-	const int spark = Material( "Spark", T_LIGHTMAP_ADD, 255, "spark.png" );
-	const int panel = Material( "Panel", T_TRANSLUCENT_TEXTURED, 128, "green.png" );
+	const int background = capture::AddMaterial( "Back", T_TEXTURED, 255, "red.png" );
+	const int spark = capture::AddMaterial( "Spark", T_LIGHTMAP_ADD, 255, "spark.png" );
+	const int panel = capture::AddMaterial( "Panel", T_TRANSLUCENT_TEXTURED, 128, "green.png" );
 	PR_Object *backQuad = PR_CreateQuadObject( background );
 	PR_Object *sparkQuad = PR_CreateQuadObject( spark );
 	PR_Object *panelQuad = PR_CreateQuadObject( panel );
@@ -135,21 +97,9 @@ TEST_F( EnginePixelTest, SmallSceneFromAnArchive ) {
 	ASSERT_TRUE( model && backEntity && sparkEntity && panelEntity );
 
 	PR_Camera *camera = PR_AllocCamera();
-	PR_PositionCamera( camera, 0.0f, 110.0f, 0.0f );
-	PR_SetCameraTarget( camera, 0.0f, 0.0f, 0.0f );
-	PR_SetCameraMode( camera, 1 );
-	camera->aspect = float( kWidth ) / kHeight;
-	camera->nearDistance = 50.0f;
-	camera->farDistance = 10000.0f;
-	PR_SetCamera( camera );
+	capture::LookDown( camera, 110.0f, float( kWidth ) / kHeight, 50.0f, 10000.0f );
 	PR_LightList lights = {};
-	PR_AllocLightList( &PR_ActiveLights, 10 );
-	PR_AllocLightList( &lights, 1 );
-	PR_SetLightPosition( &lights, 0, 0.0f, 5000.0f, 0.0f );  // straight above: the top face full on
-	PR_SetLightType( &lights, 0, PR_LIGHT_DIRECTIONAL );
-	PR_SetLightColor( &lights, 0, 1.0f, 1.0f, 1.0f );
-	PR_SetLightIntensity( &lights, 0, 1.0f );
-	lights.used = 1;
+	capture::OpenSceneLight( lights, 0.0f, 5000.0f, 0.0f );  // straight above: the top face full on
 
 	for ( int lit = 1; lit >= 0; lit-- ) {
 		if ( lit ) {
@@ -157,10 +107,7 @@ TEST_F( EnginePixelTest, SmallSceneFromAnArchive ) {
 		} else {
 			PR_LightOff( &lights, 0 );
 		}
-		PR_SetClearColor( PR_MakeColor( 0, 0, 0 ) );
-		PR_ClearViewport( &vp, PR_CLEAR_DEPTH | PR_CLEAR_COLOR );
-		PR_BeginFrame();
-		PR_TransformLights( &lights );
+		capture::BeginSceneFrame( vp, lights );
 		// queued out of depth order on purpose: the panel first, the background last
 		PR_DrawScreenQuad( panelEntity, 150, 100, 170, 140, 75.0f );
 		PR_TransformEntity( model );
@@ -169,8 +116,7 @@ TEST_F( EnginePixelTest, SmallSceneFromAnArchive ) {
 		PR_TransformEntity( sparkEntity );
 		PR_RenderEntity( sparkEntity );
 		PR_DrawScreenQuad( backEntity, 0, 0, kWidth, kHeight, 1000.0f );
-		PR_RenderFrame();
-		PR_Flip( 0 );
+		capture::EndFrame();
 		SCOPED_TRACE( lit ? "lit" : "unlit" );
 		// the background behind everything
 		EXPECT_RGB_NEAR( 255, 0, 0, Pixel( 20, 20 ), 2 );

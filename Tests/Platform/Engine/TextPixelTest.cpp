@@ -1,8 +1,8 @@
 // TextPixelTest.cpp -- a line of text drawn in a real window under Xvfb: its glyphs show in the
 // text colour where the font has ink, and the background shows through elsewhere.
+#include "CaptureSupport.h"
 #include "Engine.h"
 #include "FontTestSupport.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +16,14 @@ constexpr int kHeight = 240;
 }  // namespace
 
 TEST( TextPixelTest, GlyphsShowInTheTextColourOverTheBackground ) {
-	if ( !HaveDisplay() ) {
-		GTEST_SKIP() << "no display";
+	// pixels are read from the back buffer as it stands, before the frame is presented
+	capture::Window window( "textpixels", kWidth, kHeight );
+	if ( !window.Open( 1000, 64, false ) ) {
+		return;
 	}
-	const std::string folder = MakeTempFolder( "textpixels" );
+	const std::string folder = window.folder;
 	ASSERT_TRUE( WriteTestFont( folder + "/Blocks.pft", 10, { { 'A', 9 }, { 'B', 5 } } ) );
-
-	PR_SetHeadless( false );
-	PR_RenderState.windowed = 1;
-	PR_Initialize( 1000 );
-	PR_InitTextures( 64 );
-	PR_InitMaterials( 64 );
-	ASSERT_EQ( PR_SetMode( kWidth, kHeight, 60 ), 1 );
-	if ( PR_IsHeadless() ) {
-		PR_Shutdown();
-		RemoveFolder( folder );
-		GTEST_SKIP() << "no OpenGL on this display";
-	}
-	PR_SetVSync( 0 );
-	PR_Viewport viewport;
-	PR_OpenViewport( &viewport, 0, 0, kWidth - 1, kHeight - 1, 0 );
-	PR_SetViewport( &viewport );
+	PR_Viewport &viewport = window.viewport;
 	PR_Camera *camera = PR_AllocCamera();
 	PR_InitCamera( camera );
 	camera->aspect = static_cast<float>( kWidth ) / kHeight;
@@ -69,7 +56,4 @@ TEST( TextPixelTest, GlyphsShowInTheTextColourOverTheBackground ) {
 
 	PR_FreeFont( font );
 	PR_FreeCamera( camera );
-	PR_Shutdown();
-	PR_SetHeadless( true );
-	RemoveFolder( folder );
 }
