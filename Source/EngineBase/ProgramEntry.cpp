@@ -6,35 +6,9 @@
 #include "ComStartup.h"
 #include "Config.h"
 #include "EngineCore.h"
-#include "GameEngine.h"
-#include "Input.h"
-#include "KeyCodes.h"
-#include "ProgramCommandLine.h"
-#include "Render.h"
-
-#if __has_include( "GameFlow.h" )
 #include "GameFlow.h"
-#define TRV_HAVE_GAME_FLOW 1
-#else
-// Until the game's screens exist: start the engine, clear and flip frames until Escape,
-// shut down.
-static void PlainScreenLoop() {
-	gameEngine.Start();
-	while ( gameEngine.Update() ) {
-		if ( KeyState[KEY_ESCAPE] ) {
-			gameEngine.Quit();
-		}
-		Render *render = gameEngine.render;
-		if ( render ) {
-			render->Clear();
-			render->BeginScene();
-			render->EndScene();
-			render->Flip();
-		}
-	}
-	gameEngine.Shutdown();
-}
-#endif
+#include "Input.h"
+#include "ProgramCommandLine.h"
 
 static const int kShowNormal = 1;
 
@@ -52,12 +26,7 @@ int main( int argc, char **argv ) {
 	ComInitialize();
 
 	// The game's top level: it returns when the player quits from the title screen.
-#ifdef TRV_HAVE_GAME_FLOW
 	GameFlow( argCount, args );
-#else
-	( void )args;
-	PlainScreenLoop();
-#endif
 
 	ComUninitialize();
 	ReleaseMouse();
