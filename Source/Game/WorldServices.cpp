@@ -24,8 +24,8 @@ void WorldPlaySound( int slot ) {
 	soundFx.Play( slot );
 }
 
-// TEMPORARY: the network game processor is not in the tree yet; until it is, a message is not
-// sent (the hook still sees it).
+// The two-player messages go out through the network game processor, which comes with the
+// two-player game; until then only the hook sees them.
 void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed ) {
 	if ( WorldSendHook ) {
 		WorldSendHook( kind, argument, payload, size, guaranteed );

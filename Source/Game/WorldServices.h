@@ -23,7 +23,7 @@ typedef void ( *WorldSendHookFn )( uint8_t kind, uint8_t argument, const uint8_t
 extern WorldSoundHookFn WorldSoundHook;
 extern WorldSendHookFn WorldSendHook;
 
-// TEMPORARY: the own player id that WorldOwnPlayerId answers until the network game processor is
-// in the tree (tests set it; 0 outside a session).
+// The own player id that WorldOwnPlayerId answers. The two-player game's processor will own
+// the real one; until it comes, no session sets it (tests do; 0 outside a session).
 extern int WorldStandInPlayerId;
 
