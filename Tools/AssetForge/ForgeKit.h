@@ -227,8 +227,21 @@ struct ArchiveSet {
 
 inline int MaskOf( Detail d ) { return d == DETAIL_HIGH ? IN_GAME : IN_LOW; }
 
-// Writes one ZIP archive with fixed time stamps; false when it cannot be written.
-bool WriteZipArchive( const std::string &path, const std::vector<ArchiveEntry> &entries );
+// How an archive's entries are written: one DOS time and date on every entry, never the
+// clock's, so every build gives the same bytes; the deflate level of packed entries; and
+// whether each entry carries the Unix file mode rw-r--r--.
+struct ZipStamp {
+	unsigned short dosTime, dosDate;
+	int deflateLevel;
+	bool unixMode;
+};
+
+// The data archives': 1 January 2000, 12:00, level 6, with the Unix mode.
+extern const ZipStamp kArchiveStamp;
+
+// Writes one ZIP archive, its entries in order; false when it cannot be written.
+bool WriteZipArchive( const std::string &path, const std::vector<ArchiveEntry> &entries,
+                      const ZipStamp &stamp = kArchiveStamp );
 
 // ---------------------------------------------------------------- families
 

@@ -5,11 +5,9 @@
 
 #include <cstdio>
 
-namespace {
+const ZipStamp kArchiveStamp = { 12 << 11, ( ( 2000 - 1980 ) << 9 ) | ( 1 << 5 ) | 1, 6, true };
 
-// 1 January 2000, 12:00, in the archive's own date format, so every build gives the same bytes.
-const zip_uint16_t kDosTime = 12 << 11;
-const zip_uint16_t kDosDate = ( ( 2000 - 1980 ) << 9 ) | ( 1 << 5 ) | 1;
+namespace {
 
 bool EndsWith( const std::string &s, const char *tail ) {
 	const std::string t = tail;
@@ -51,7 +49,7 @@ void ArchiveSet::AddTexture( Detail detail, const std::string &name, const Bytes
 	Add( MaskOf( detail ), name, data, !packed );
 }
 
-bool WriteZipArchive( const std::string &path, const std::vector<ArchiveEntry> &entries ) {
+bool WriteZipArchive( const std::string &path, const std::vector<ArchiveEntry> &entries, const ZipStamp &stamp ) {
 	std::remove( path.c_str() );
 	int error = 0;
 	zip_t *za = zip_open( path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error );
@@ -59,6 +57,7 @@ bool WriteZipArchive( const std::string &path, const std::vector<ArchiveEntry> &
 		std::fprintf( stderr, "assetforge: cannot create %s (libzip error %d)\n", path.c_str(), error );
 		return false;
 	}
+	// The entries' buffers must live until zip_close, which writes them.
 	bool ok = true;
 	for ( const ArchiveEntry &e : entries ) {
 		zip_source_t *src = zip_source_buffer( za, e.data.data(), e.data.size(), 0 );
@@ -73,9 +72,15 @@ bool WriteZipArchive( const std::string &path, const std::vector<ArchiveEntry> &
 			ok = false;
 			break;
 		}
-		zip_file_set_dostime( za, index, kDosTime, kDosDate, 0 );
-		zip_file_set_external_attributes( za, index, 0, ZIP_OPSYS_UNIX, 0100644u << 16 );
-		zip_set_file_compression( za, index, e.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, e.compress ? 6 : 0 );
+		const zip_uint64_t at = static_cast<zip_uint64_t>( index );
+		ok = zip_file_set_dostime( za, at, stamp.dosTime, stamp.dosDate, 0 ) == 0 &&
+		     ( !stamp.unixMode || zip_file_set_external_attributes( za, at, 0, ZIP_OPSYS_UNIX, 0100644u << 16 ) == 0 ) &&
+		     zip_set_file_compression( za, at, e.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+		                               e.compress ? static_cast<zip_uint32_t>( stamp.deflateLevel ) : 0 ) == 0;
+		if ( !ok ) {
+			std::fprintf( stderr, "assetforge: cannot stamp %s: %s\n", e.name.c_str(), zip_strerror( za ) );
+			break;
+		}
 	}
 	if ( !ok ) {
 		zip_discard( za );
