@@ -1,35 +1,11 @@
 // PlayerShipTest.cpp -- loading a ship of each type, its mounts at heading 270, its lights and
 // its two shield shells.
 #include "PlayerShipFixture.h"
+#include "ShipRows.h"
 
 #include <cmath>
 
 namespace {
-
-struct LoadCase {
-	int type;
-	const char *hull;   // material of the ship model loaded
-	int shieldStart, shieldPickup, torpedoPickup, cellPickup, phasePickup;
-	int spawn0, spawn1;
-	float bounce;
-	int shieldRadius, hullRadius;
-	float turnRate, thrust;
-	int gun1Effect;
-	float gun1Speed, gunReload;
-	int twinGun;
-	float launcherSpeed, torpedoReload;
-	float fade0;
-	float colour0[ 3 ];
-};
-
-const LoadCase loadCases[] = {
-	{ 0, "Hull0", 4, 4, 2, 2, 2, 1000, 2000, 0.25f, 75, 50, 3, 0.035f, 0, 14, 23, 1, 8, 17, 0.2f, { 0, 0, 1 } },
-	{ 1, "Hull1", 3, 3, 2, 1, 1, 800, 1600, 0.5f, 65, 50, 4, 0.08f, 0, 11, 16, 0, 10, 17, 0.2f, { 0, 0, 1 } },
-	{ 2, "Hull2", 2, 2, 1, 1, 1, 600, 1200, 0.75f, 55, 42, 5, 0.15f, 25, 18, 12, 0, 12, 16, 0.3f, { 0, 1, 0 } },
-	{ 3, "Hull3", 1, 1, 1, 0, 0, 500, 1000, 1.0f, 45, 35, 6, 0.35f, 25, 18, 6, 0, 12, 15, 0.3f, { 0, 1, 0 } },
-	// out of range: the Vengeance's values and model, its own number
-	{ 9, "Hull2", 2, 2, 1, 1, 1, 600, 1200, 0.75f, 55, 42, 5, 0.15f, 25, 18, 12, 0, 12, 16, 0.3f, { 0, 1, 0 } },
-};
 
 void ExpectPoint( const float got[ 3 ], float x, float y, float z, const char *what ) {
 	EXPECT_NEAR( got[ 0 ], x, 1e-3f ) << what;
@@ -42,13 +18,15 @@ void ExpectPoint( const float got[ 3 ], float x, float y, float z, const char *w
 using PlayerShipTest = ShipWorld;
 
 TEST_F( PlayerShipTest, LoadTakesEveryValueOfItsType ) {
-	for ( const LoadCase &c : loadCases ) {
+	for ( const ShipRow &c : kShipRows ) {
 		SCOPED_TRACE( c.type );
+		// the stand-in model shipN.pro carries the material HullN
+		const std::string hull = std::string( "Hull" ) + c.model[ 4 ];
 		ship.Load( c.type );
 		EXPECT_EQ( ship.type, c.type );
 		EXPECT_EQ( ship.alive, 0 );
 		ASSERT_NE( ship.model.entity, nullptr );
-		EXPECT_EQ( ship.model.entity->object->firstMaterial, PR_FindMaterial( c.hull ) );
+		EXPECT_EQ( ship.model.entity->object->firstMaterial, PR_FindMaterial( hull.c_str() ) );
 		EXPECT_EQ( ship.shieldCount, c.shieldStart );
 		EXPECT_EQ( ship.shieldStart, c.shieldStart );
 		EXPECT_EQ( ship.shieldPickup, c.shieldPickup );
