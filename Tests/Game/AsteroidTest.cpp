@@ -17,21 +17,8 @@
 
 namespace {
 
-struct Sent {
-	uint8_t kind, argument;
-	int size;
-	bool guaranteed;
-};
-std::vector<Sent> sent;
-std::vector<int> sounds;
-
-void RecordSend( uint8_t kind, uint8_t argument, const uint8_t *, int size, bool guaranteed ) {
-	sent.push_back( { kind, argument, size, guaranteed } );
-}
-
-void RecordSound( int slot ) {
-	sounds.push_back( slot );
-}
+std::vector<SentMessage> &sent = SentMessages();
+std::vector<int> &sounds = PlayedSounds();
 
 class AsteroidTest : public ::testing::Test {
 protected:
@@ -42,21 +29,13 @@ protected:
 		for ( int t = 0; t < EFFECT_TYPE_COUNT; t++ ) {
 			PR_ResetEmitterType( t );
 		}
-		GameStats = GameStatsRecord();
+		ResetWorldGlobals();
 		GameStats.ResetForGame();
-		TwoPlayerGame = 0;
-		DevConfig.lowDetail = 0;
-		LevelCleared = 0;
-		FrameTime = 1.0f;
 		trv::srand( 4242 );
-		sent.clear();
-		sounds.clear();
-		WorldSendHook = RecordSend;
-		WorldSoundHook = RecordSound;
+		StartWorldRecording();
 	}
 	void TearDown() override {
-		WorldSendHook = nullptr;
-		WorldSoundHook = nullptr;
+		StopWorldRecording();
 		AsteroidTable.Release();
 		TwoPlayerGame = 0;
 		StopHeadlessWorldEngine();

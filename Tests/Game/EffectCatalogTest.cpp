@@ -20,21 +20,8 @@
 
 namespace {
 
-struct Sent {
-	uint8_t kind, argument;
-	std::vector<uint8_t> payload;
-	bool guaranteed;
-};
-std::vector<Sent> sent;
-std::vector<int> sounds;
-
-void RecordSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed ) {
-	sent.push_back( { kind, argument, std::vector<uint8_t>( payload, payload + size ), guaranteed } );
-}
-
-void RecordSound( int slot ) {
-	sounds.push_back( slot );
-}
+std::vector<SentMessage> &sent = SentMessages();
+std::vector<int> &sounds = PlayedSounds();
 
 float FloatAt( const std::vector<uint8_t> &bytes, size_t offset ) {
 	const uint32_t bits = bytes[ offset ] | bytes[ offset + 1 ] << 8 | bytes[ offset + 2 ] << 16 |
@@ -49,13 +36,9 @@ protected:
 	void SetUp() override {
 		StartHeadlessWorldEngine();
 		EffectCatalog::Setup();
-		GameStats = GameStatsRecord();
+		ResetWorldGlobals();
 		GameStats.ResetForGame();
-		TwoPlayerGame = 0;
-		DevConfig.lowDetail = 0;
-		LevelCleared = 0;
 		ClearEffects = 0;
-		FrameTime = 1.0f;
 		trv::srand( 7 );
 		AsteroidTable.Build( 1 );
 		// Park every asteroid far apart, each test places what it needs.
@@ -64,14 +47,10 @@ protected:
 			a->velocity[ 0 ] = a->velocity[ 2 ] = 0.0f;
 		}
 		At( 0 ).model.SetPosition( 400.0f, 0.0f, 500.0f );
-		sent.clear();
-		sounds.clear();
-		WorldSendHook = RecordSend;
-		WorldSoundHook = RecordSound;
+		StartWorldRecording();
 	}
 	void TearDown() override {
-		WorldSendHook = nullptr;
-		WorldSoundHook = nullptr;
+		StopWorldRecording();
 		TwoPlayerGame = 0;
 		WorldStandInPlayerId = 0;
 		AsteroidTable.Release();

@@ -17,6 +17,7 @@
 #include "Random.h"
 #include "TestSupport.h"
 #include "WorldServices.h"
+#include "WorldSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,43 +27,11 @@
 #include <string>
 #include <vector>
 
-struct SentMessage {
-	uint8_t kind;
-	uint8_t argument;
-	std::vector<uint8_t> payload;
-	bool guaranteed;
-};
-
 struct StartedEffect {
 	int type;
 	float x, y, z;
 	float vx, vy, vz;
 };
-
-inline std::vector<SentMessage> &SentMessages() {
-	static std::vector<SentMessage> sent;
-	return sent;
-}
-
-inline std::vector<int> &PlayedSounds() {
-	static std::vector<int> played;
-	return played;
-}
-
-inline void RecordSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed ) {
-	SentMessage m;
-	m.kind = kind;
-	m.argument = argument;
-	if ( payload != nullptr && size > 0 ) {
-		m.payload.assign( payload, payload + size );
-	}
-	m.guaranteed = guaranteed;
-	SentMessages().push_back( m );
-}
-
-inline void RecordSound( int slot ) {
-	PlayedSounds().push_back( slot );
-}
 
 class ShipWorld : public ::testing::Test {
 protected:
@@ -80,19 +49,12 @@ protected:
 		gameEngine.objectManager = new ObjectManager;
 		ResetEffectPools();
 
-		FrameTime = 1.0f;
-		GameStats = GameStatsRecord();
-		TwoPlayerGame = 0;
+		ResetWorldGlobals();
 		FreeLaunch = 0;
 		RespawnTimer = 0.0f;
-		LevelCleared = 0;
-		DevConfig.lowDetail = 0;
 		DevConfig.autoLaunch = 1;
 		PR_RenderState.hardwareTnL = 0;
-		SentMessages().clear();
-		PlayedSounds().clear();
-		WorldSendHook = RecordSend;
-		WorldSoundHook = RecordSound;
+		StartWorldRecording();
 		WorldStandInPlayerId = 0;
 	}
 
@@ -108,8 +70,7 @@ protected:
 		gameEngine.objectManager = nullptr;
 		PR_ShutdownMaterials();
 		PR_ShutdownTextures();
-		WorldSendHook = nullptr;
-		WorldSoundHook = nullptr;
+		StopWorldRecording();
 		WorldStandInPlayerId = 0;
 		TwoPlayerGame = 0;
 		PR_SetHeadless( false );
