@@ -4,34 +4,30 @@
 
 #include "Engine.h"
 #include "EngineFixtures.h"
-#include "TestSupport.h"
+#include "EngineFolderSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-class ObjectManagerTest : public ::testing::Test {
+class ObjectManagerTest : public EngineFolderTest {
 protected:
+	ObjectManagerTest() : EngineFolderTest( "objects", 16, false ) {}
 	void SetUp() override {
-		folder = MakeTempFolder( "objects" );
-		ASSERT_FALSE( folder.empty() );
-		ASSERT_EQ( 0, chdir( folder.c_str() ) );
-		PR_InitTextures( 16 );
-		PR_InitMaterials( 16 );
+		EngineFolderTest::SetUp();
+		if ( HasFatalFailure() ) {
+			return;
+		}
 		heldBefore = PR_MemHeldCount();
 	}
 	void TearDown() override {
 		cache.Clear();
 		EXPECT_EQ( heldBefore, PR_MemHeldCount() );  // nodes and names all returned
-		PR_ShutdownMaterials();
-		PR_ShutdownTextures();
-		ASSERT_EQ( 0, chdir( "/" ) );
-		RemoveFolder( folder );
+		EngineFolderTest::TearDown();
 	}
 	void MakeModel( const std::string &name ) {
 		ASSERT_TRUE( fixtures::WriteFile( name, fixtures::FromText( fixtures::CubeObj( "none.mtl", "Skin", 1.0f ) ) ) );
@@ -58,7 +54,6 @@ protected:
 		return n;
 	}
 	ObjectManager cache;
-	std::string folder;
 	int heldBefore = 0;
 };
 

@@ -3,25 +3,22 @@
 
 #include "Engine.h"
 #include "EngineFixtures.h"
+#include "EngineFolderSupport.h"
 #include "GameEngine.h"
 #include "ObjectManager.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public EngineFolderTest {
 protected:
+	ModelTest() : EngineFolderTest( "model", 16, true ) {}
 	void SetUp() override {
-		folder = MakeTempFolder( "model" );
-		ASSERT_FALSE( folder.empty() );
-		ASSERT_EQ( 0, chdir( folder.c_str() ) );
-		PR_SetHeadless( true );
-		PR_InitTextures( 16 );
-		PR_InitMaterials( 16 );
+		EngineFolderTest::SetUp();
+		if ( HasFatalFailure() ) {
+			return;
+		}
 		gameEngine.objectManager = new ObjectManager;
 		for ( const char *n : { "Ship0.pro", "Rock.pro" } ) {
 			ASSERT_TRUE( fixtures::WriteFile( n, fixtures::FromText( fixtures::CubeObj( "x.mtl", "Skin", 2.0f ) ) ) );
@@ -31,13 +28,8 @@ protected:
 		gameEngine.objectManager->Clear();
 		delete gameEngine.objectManager;
 		gameEngine.objectManager = nullptr;
-		PR_ShutdownMaterials();
-		PR_ShutdownTextures();
-		PR_SetHeadless( false );
-		ASSERT_EQ( 0, chdir( "/" ) );
-		RemoveFolder( folder );
+		EngineFolderTest::TearDown();
 	}
-	std::string folder;
 };
 
 TEST_F( ModelTest, EmptyModelDoesNothing ) {

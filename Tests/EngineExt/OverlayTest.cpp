@@ -4,36 +4,25 @@
 #include "Config.h"
 #include "Engine.h"
 #include "EngineFixtures.h"
-#include "TestSupport.h"
+#include "EngineFolderSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public EngineFolderTest {
 protected:
+	OverlayTest() : EngineFolderTest( "overlay", 16, true ) {}
 	void SetUp() override {
-		folder = MakeTempFolder( "overlay" );
-		ASSERT_FALSE( folder.empty() );
-		ASSERT_EQ( 0, chdir( folder.c_str() ) );
-		PR_SetHeadless( true );
-		PR_InitTextures( 16 );
-		PR_InitMaterials( 16 );
+		EngineFolderTest::SetUp();
+		if ( HasFatalFailure() ) {
+			return;
+		}
 		DevConfig.width = 1024;
 		DevConfig.height = 768;
 		ASSERT_TRUE( fixtures::WriteFile( "back.png", fixtures::MakeSolidPng( 8, 4, 9, 9, 9 ) ) );
 		ASSERT_TRUE( fixtures::WriteFile( "icon.pcx", fixtures::MakePcx( 4, 4 ) ) );
 	}
-	void TearDown() override {
-		PR_ShutdownMaterials();
-		PR_ShutdownTextures();
-		PR_SetHeadless( false );
-		ASSERT_EQ( 0, chdir( "/" ) );
-		RemoveFolder( folder );
-	}
-	std::string folder;
 };
 
 void ExpectEmpty( const Overlay &o ) {

@@ -1,32 +1,21 @@
 // Materials, models from OBJ/MTL, quad objects and light lists.
 #include "Engine.h"
 #include "EngineFixtures.h"
-#include "TestSupport.h"
+#include "EngineFolderSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
-class EngineSceneTest : public ::testing::Test {
+class EngineSceneTest : public EngineFolderTest {
 protected:
-	void SetUp() override {
-		folder = MakeTempFolder( "scene" );
-		ASSERT_FALSE( folder.empty() );
-		ASSERT_EQ( 0, chdir( folder.c_str() ) );
-		PR_InitTextures( 32 );
-		PR_InitMaterials( 32 );
-	}
+	EngineSceneTest() : EngineFolderTest( "scene", 32, false ) {}
 	void TearDown() override {
 		PR_CloseLibrary();
-		PR_ShutdownMaterials();
-		PR_ShutdownTextures();
-		ASSERT_EQ( 0, chdir( "/" ) );
-		RemoveFolder( folder );
+		EngineFolderTest::TearDown();
 	}
-	std::string folder;
 };
 
 TEST_F( EngineSceneTest, MaterialNamesCutAndFoundFirstRegardlessOfCase ) {
