@@ -38,6 +38,24 @@ static float Draw01() {
 	return static_cast<float>( trv::rand() ) / static_cast<float>( trv::kRandMax );
 }
 
+// The travel axis of an entry: on the upper or lower edge of the field at +-halfSize (either
+// by a draw), heading inward at up to kTravelSpeed.
+static void EnterOverEdge( float halfSize, float &position, float &speed ) {
+	if ( Draw01() > 0.5f ) {
+		position = halfSize;
+		speed = -( kTravelSpeed * Draw01() );
+	} else {
+		position = -halfSize;
+		speed = kTravelSpeed * Draw01();
+	}
+}
+
+// The other axis of an entry: anywhere across the field's size, drifting either way.
+static void SpreadAlongEdge( float size, float halfSize, float &position, float &drift ) {
+	position = size * Draw01() - halfSize;
+	drift = kDriftRange * Draw01() - kDriftRange * 0.5f;
+}
+
 PowerUp::PowerUp() {
 	for ( int i = 0; i < 3; i++ ) {
 		velocity[ i ] = 0.0f;
@@ -105,26 +123,12 @@ void PowerUp::Spawn( uint8_t category ) {
 	float z;
 	if ( Draw01() > 0.5f ) {
 		travelAxis = 0;
-		if ( Draw01() > 0.5f ) {
-			x = kFieldHalfWidth;
-			velocity[ 0 ] = -( kTravelSpeed * Draw01() );
-		} else {
-			x = -kFieldHalfWidth;
-			velocity[ 0 ] = kTravelSpeed * Draw01();
-		}
-		z = kFieldDepth * Draw01() - kFieldHalfDepth;
-		velocity[ 2 ] = kDriftRange * Draw01() - kDriftRange * 0.5f;
+		EnterOverEdge( kFieldHalfWidth, x, velocity[ 0 ] );
+		SpreadAlongEdge( kFieldDepth, kFieldHalfDepth, z, velocity[ 2 ] );
 	} else {
 		travelAxis = 1;
-		if ( Draw01() > 0.5f ) {
-			z = kFieldHalfDepth;
-			velocity[ 2 ] = -( kTravelSpeed * Draw01() );
-		} else {
-			z = -kFieldHalfDepth;
-			velocity[ 2 ] = kTravelSpeed * Draw01();
-		}
-		x = kFieldWidth * Draw01() - kFieldHalfWidth;
-		velocity[ 0 ] = kDriftRange * Draw01() - kDriftRange * 0.5f;
+		EnterOverEdge( kFieldHalfDepth, z, velocity[ 2 ] );
+		SpreadAlongEdge( kFieldWidth, kFieldHalfWidth, x, velocity[ 0 ] );
 	}
 	velocity[ 1 ] = 0.0f;
 
