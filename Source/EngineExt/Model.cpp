@@ -8,6 +8,14 @@
 
 static const char kSource[] = "Source\\EngineExt\\Model";
 
+// One of the engine's three-value entity calls, made only while there is an entity.
+static void ApplyToEntity( PR_Entity *entity, void ( *call )( PR_Entity *, float, float, float ), float a, float b,
+                           float c ) {
+	if ( entity ) {
+		call( entity, a, b, c );
+	}
+}
+
 Model::Model() : entity( nullptr ), node( nullptr ) {}
 
 void Model::Load( const char *fileName ) {
@@ -46,33 +54,23 @@ void Model::Draw() {
 }
 
 void Model::SetPosition( float x, float y, float z ) {
-	if ( entity ) {
-		PR_PositionEntity( entity, x, y, z );
-	}
+	ApplyToEntity( entity, PR_PositionEntity, x, y, z );
 }
 
 void Model::Move( float dx, float dy, float dz ) {
-	if ( entity ) {
-		PR_MoveEntity( entity, dx, dy, dz );
-	}
+	ApplyToEntity( entity, PR_MoveEntity, dx, dy, dz );
 }
 
 void Model::SetRotation( float ax, float ay, float az ) {
-	if ( entity ) {
-		PR_SetEntityRotation( entity, ax, ay, az );
-	}
+	ApplyToEntity( entity, PR_SetEntityRotation, ax, ay, az );
 }
 
 void Model::Rotate( float ax, float ay, float az ) {
-	if ( entity ) {
-		PR_RotateEntity( entity, ax, ay, az );
-	}
+	ApplyToEntity( entity, PR_RotateEntity, ax, ay, az );
 }
 
 void Model::SetScale( float sx, float sy, float sz ) {
-	if ( entity ) {
-		PR_ScaleEntity( entity, sx, sy, sz );
-	}
+	ApplyToEntity( entity, PR_ScaleEntity, sx, sy, sz );
 }
 
 void Model::TransformPoint() {
