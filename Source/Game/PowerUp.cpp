@@ -57,19 +57,16 @@ static void SpreadAlongEdge( float size, float halfSize, float &position, float 
 }
 
 PowerUp::PowerUp() {
-	for ( int i = 0; i < 3; i++ ) {
-		velocity[ i ] = 0.0f;
-		spin[ i ] = 0.0f;
-	}
-	radius = 0;
-	kind = 0;
-	travelAxis = 0;
-	next = nullptr;
+	ClearFields();
 }
 
 PowerUp::~PowerUp() {
 	solid.Free();
 	translucent.Free();
+	ClearFields();
+}
+
+void PowerUp::ClearFields() {
 	for ( int i = 0; i < 3; i++ ) {
 		velocity[ i ] = 0.0f;
 		spin[ i ] = 0.0f;

@@ -64,6 +64,7 @@ public:
 	PowerUp *next;
 
 private:
+	void ClearFields();
 	void LoadKind();
 	void PlaceModels( float x, float z );
 	void PushLive();
