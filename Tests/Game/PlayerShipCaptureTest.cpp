@@ -1,13 +1,11 @@
 // PlayerShipCaptureTest.cpp -- under a display: the Goliath drawn from the forged data by the
 // game's camera, first idle, then thrusting with its two pulses in flight, then with the flash
 // of a shield hit; each frame read back, the last saved as ship-capture.png in the build folder.
-#include "CaptureSupport.h"
 #include "EffectCatalog.h"
 #include "Engine.h"
-#include "GameEngine.h"
+#include "FieldCapture.h"
 #include "GameGlobals.h"
 #include "GameStats.h"
-#include "ObjectManager.h"
 #include "PlayerShip.h"
 #include "WorldServices.h"
 
@@ -27,17 +25,10 @@ Light Around( float x, float z, int half ) {
 }
 
 TEST( PlayerShipCaptureTest, ShipWithFlamePulsesAndShieldFlashIsSeen ) {
-	capture::Window window( "shipcapture", kWidth, kHeight );
-	if ( !window.Open() ) {
+	FieldCapture field( "shipcapture", kWidth, kHeight );
+	if ( !field.Open() ) {
 		return;
 	}
-	PR_Viewport &viewport = window.viewport;
-	PR_OpenLibrary( TRIVORN_GAME_DIR "/data/game.dat" );
-	ObjectManager cache;
-	gameEngine.objectManager = &cache;
-	PR_Camera *camera = capture::OpenFieldCamera( kWidth, kHeight );
-	PR_LightList scene = {};
-	capture::OpenSceneLight( scene );
 
 	FrameTime = 1.0f;
 	TwoPlayerGame = 0;
@@ -51,7 +42,7 @@ TEST( PlayerShipCaptureTest, ShipWithFlamePulsesAndShieldFlashIsSeen ) {
 
 	// one frame as the game screen draws it
 	auto frame = [ & ]() {
-		capture::BeginSceneFrame( viewport, scene );
+		field.BeginFrame();
 		ship.ApplyLights();
 		ship.Draw();
 		EffectCatalog::Update();
@@ -103,11 +94,7 @@ TEST( PlayerShipCaptureTest, ShipWithFlamePulsesAndShieldFlashIsSeen ) {
 
 	ship.Release();
 	EffectCatalog::Release();
-	cache.Clear();
-	gameEngine.objectManager = nullptr;
-	capture::CloseSceneLight( scene );
-	PR_FreeCamera( camera );
-	PR_CloseLibrary();
+	field.Close();
 }
 
 }  // namespace

@@ -2,13 +2,11 @@
 // pulse in flight and the debris of a broken small asteroid -- seen by the game's camera from
 // 1400 above the field, read back and saved as world-capture.png in the build folder.
 #include "Asteroid.h"
-#include "CaptureSupport.h"
 #include "Config.h"
 #include "EffectCatalog.h"
 #include "Engine.h"
-#include "GameEngine.h"
+#include "FieldCapture.h"
 #include "GameStats.h"
-#include "ObjectManager.h"
 #include "Random.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +26,10 @@ int LitPixelsAround( int cx, int cy, int half ) {
 }
 
 TEST( WorldCaptureTest, AsteroidPulseAndDebrisAreSeen ) {
-	capture::Window window( "worldcapture", kWidth, kHeight );
-	if ( !window.Open() ) {
+	FieldCapture field( "worldcapture", kWidth, kHeight );
+	if ( !field.Open() ) {
 		return;
 	}
-	PR_Viewport &viewport = window.viewport;
-	PR_OpenLibrary( TRIVORN_GAME_DIR "/data/game.dat" );
-	ObjectManager cache;
-	gameEngine.objectManager = &cache;
-	PR_Camera *camera = capture::OpenFieldCamera( kWidth, kHeight );
-	PR_LightList scene = {};
-	capture::OpenSceneLight( scene );
 
 	trv::srand( 3 );
 	FrameTime = 1.0f;
@@ -57,7 +48,7 @@ TEST( WorldCaptureTest, AsteroidPulseAndDebrisAreSeen ) {
 	EffectCatalog::Emit( EFFECT_ION_PULSE, -300.0f, 0.0f, -260.0f, 0.0f, 0.0f, -2.0f );
 
 	for ( int frame = 0; frame < 3; frame++ ) {
-		capture::BeginSceneFrame( viewport, scene );
+		field.BeginFrame();
 		for ( Asteroid *a = AsteroidTable.begin; a != AsteroidTable.end; ++a ) {
 			a->Draw();
 		}
@@ -79,11 +70,7 @@ TEST( WorldCaptureTest, AsteroidPulseAndDebrisAreSeen ) {
 
 	AsteroidTable.Release();
 	EffectCatalog::Release();
-	cache.Clear();
-	gameEngine.objectManager = nullptr;
-	capture::CloseSceneLight( scene );
-	PR_FreeCamera( camera );
-	PR_CloseLibrary();
+	field.Close();
 }
 
 }  // namespace
