@@ -1,7 +1,7 @@
 // The built data archives: every model and texture in them loads, and a ship drawn as the
 // title screen draws it shows on the screen. Skipped when the assets are not built.
+#include "CaptureSupport.h"
 #include "Engine.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,21 +85,12 @@ TEST_F( EngineAssetTest, EveryModelAndTextureLoads ) {
 }
 
 TEST_F( EngineAssetTest, ShipSeenFromAboveAsOnTheTitleScreen ) {
-	if ( !HaveDisplay() ) {
-		GTEST_SKIP() << "no display";
-	}
 	const int w = 256, h = 256;
-	PR_RenderState.windowed = 1;
-	PR_Initialize( 20000 );
-	ASSERT_EQ( 1, PR_SetMode( w, h, 60 ) );
-	if ( PR_IsHeadless() ) {
-		GTEST_SKIP() << "no OpenGL 3.3";
+	capture::Window window( "assetframe", w, h );
+	if ( !window.Open() ) {
+		return;
 	}
-	PR_SetVSync( 0 );
-	PR_SetFrameCapture( 1 );
-	PR_Viewport vp = {};
-	PR_OpenViewport( &vp, 0, 0, w - 1, h - 1, 8 );
-	PR_SetViewport( &vp );
+	PR_Viewport &vp = window.viewport;
 	PR_OpenLibrary( Archive( "game.dat" ).c_str() );
 	PR_Object *ship = PR_LoadPRO( "Ship0.pro", 0 );
 	ASSERT_NE( nullptr, ship );
@@ -128,9 +119,7 @@ TEST_F( EngineAssetTest, ShipSeenFromAboveAsOnTheTitleScreen ) {
 	PR_RenderEntity( e );
 	PR_RenderFrame();
 	PR_Flip( 0 );
-	const std::string folder = MakeTempFolder( "assetframe" );
-	EXPECT_EQ( 1, PR_SaveFrame( ( folder + "/ship.png" ).c_str() ) );
-	RemoveFolder( folder );
+	EXPECT_EQ( 1, PR_SaveFrame( ( window.folder + "/ship.png" ).c_str() ) );
 	int lit = 0;
 	for ( int y = 0; y < h; y += 4 ) {
 		for ( int x = 0; x < w; x += 4 ) {
