@@ -2,151 +2,39 @@
 // a ship picked on the title screen, a game started, fired, turned and thrust, abandoned with
 // Esc and Y, the end screen left with Exit and the title with Quit. The frames of the title,
 // game and end screens are kept in <build>/artifacts/end-to-end-game.
-#include "TestSupport.h"
+#include "EndToEndSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::Shell;
+using e2e::Sleep;
+
 // A small window: virtual positions scale by 0.5 each way.
 const int kWidth = 640;
 const int kHeight = 512;
 
-std::string Shell( const std::string &command ) {
-	std::string out;
-	FILE *p = popen( command.c_str(), "r" );
-	if ( !p ) {
-		return out;
-	}
-	char buf[ 512 ];
-	while ( size_t n = fread( buf, 1, sizeof buf, p ) ) {
-		out.append( buf, n );
-	}
-	pclose( p );
-	return out;
-}
-
-void Sleep( int ms ) {
-	std::this_thread::sleep_for( std::chrono::milliseconds( ms ) );
-}
-
-void PutI32( std::string &bytes, size_t offset, int32_t v ) {
-	for ( int i = 0; i < 4; ++i ) {
-		bytes[ offset + i ] = static_cast<char>( ( static_cast<uint32_t>( v ) >> ( 8 * i ) ) & 0xff );
-	}
-}
-
-// The program in a temporary folder with a copy of the game's data/ and a dev.cfg of its own.
-class Program {
+// The program in a temporary folder with a copy of the game's data/ (no high scores yet) and
+// a dev.cfg of its own (windowed, no music).
+class Program : public e2e::Game {
 public:
-	Program() {
-		folder = MakeTempFolder( "e2e-game" );
-		fs::copy( fs::path( TRIVORN_GAME_DIR ) / "data", fs::path( folder ) / "data", fs::copy_options::recursive );
+	Program() : e2e::Game( "e2e-game" ) {
 		fs::remove( fs::path( folder ) / "data" / "hscore.dat" );
-		std::string cfg( 572, '\0' );
-		PutI32( cfg, 0, 7 );       // no preset: the width and height below
-		PutI32( cfg, 32, 1 );      // windowed
-		PutI32( cfg, 36, 1 );      // hardware transform and lighting
-		PutI32( cfg, 40, kWidth );
-		PutI32( cfg, 44, kHeight );
-		PutI32( cfg, 48, 0 );      // no music
-		PutI32( cfg, 564, 1 );     // automatic launch
-		std::ofstream( folder + "/data/dev.cfg", std::ios::binary ) << cfg;
-	}
-	~Program() {
-		if ( pid > 0 ) {
-			kill( pid, SIGKILL );
-			waitpid( pid, nullptr, 0 );
-		}
-		RemoveFolder( folder );
+		WriteConfig( true, kWidth, kHeight );
 	}
 
 	bool Start() {
-		const std::string program = std::string( TRIVORN_GAME_DIR ) + "/trivorn";
-		const std::string report = folder + "/report.txt";
-		const std::string capture = folder + "/frame.png";
-		const std::string suppressions = std::string( "suppressions=" ) + TRIVORN_SOURCE_DIR + "/scripts/lsan.supp";
-		pid = fork();
-		if ( pid == 0 ) {
-			if ( chdir( folder.c_str() ) != 0 ) {
-				_exit( 99 );
-			}
-			setenv( "TRIVORN_TEST_REPORT", report.c_str(), 1 );
-			setenv( "TRIVORN_FRAME_CAPTURE", capture.c_str(), 1 );
-			setenv( "ALSOFT_DRIVERS", "null", 0 );
-			if ( !getenv( "LSAN_OPTIONS" ) ) {
-				setenv( "LSAN_OPTIONS", suppressions.c_str(), 1 );
-			}
-			if ( !freopen( ( folder + "/output.txt" ).c_str(), "w", stderr ) ) {
-				_exit( 97 );
-			}
-			execl( program.c_str(), program.c_str(), static_cast<char *>( nullptr ) );
-			_exit( 98 );
-		}
-		return pid > 0;
-	}
-
-	// The report's line starting with key, from a report written after minFrames frames;
-	// empty on timeout.
-	std::string Report( const std::string &key, unsigned minFrames = 0, int timeoutMs = 20000 ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 20 ) {
-			std::ifstream in( folder + "/report.txt" );
-			std::string line, found;
-			unsigned frames = 0;
-			while ( std::getline( in, line ) ) {
-				if ( line.rfind( "frames ", 0 ) == 0 ) {
-					frames = static_cast<unsigned>( std::stoul( line.substr( 7 ) ) );
-				}
-				if ( line.rfind( key + " ", 0 ) == 0 || line == key ) {
-					found = line;
-				}
-			}
-			if ( !found.empty() && frames > minFrames ) {
-				return found;
-			}
-			Sleep( 20 );
-		}
-		return std::string();
-	}
-
-	unsigned Frames() {
-		const std::string line = Report( "frames" );
-		return line.empty() ? 0 : static_cast<unsigned>( std::stoul( line.substr( 7 ) ) );
-	}
-
-	// The report written after the next few frames.
-	std::string Fresh( const std::string &key ) {
-		return Report( key, Frames() );
-	}
-
-	std::string Window() {
-		for ( int i = 0; i < 100; ++i ) {
-			std::string id = Shell( "xdotool search --pid " + std::to_string( pid ) + " 2>/dev/null | head -1" );
-			while ( !id.empty() && ( id.back() == '\n' || id.back() == ' ' ) ) {
-				id.pop_back();
-			}
-			if ( !id.empty() ) {
-				return id;
-			}
-			Sleep( 100 );
-		}
-		return std::string();
+		return e2e::Game::Start( { FrameCapture(), { "ALSOFT_DRIVERS", "null", false } } );
 	}
 
 	// The pointer to a point of the virtual 1280 x 1024 screen, steered by relative moves
@@ -176,9 +64,7 @@ public:
 	}
 
 	void Key( const std::string &window, const char *key, int ms = 150 ) {
-		Shell( "xdotool keydown --window " + window + " " + key );
-		Sleep( ms );
-		Shell( "xdotool keyup --window " + window + " " + key );
+		e2e::HoldKey( window, key, ms );
 		Sleep( 100 );
 	}
 
@@ -190,28 +76,6 @@ public:
 		fs::create_directories( dir, ec );
 		fs::copy_file( folder + "/frame.png", dir / name, fs::copy_options::overwrite_existing, ec );
 		return !ec;
-	}
-
-	// The frame's size and colours as WindowFrame.py tells them.
-	std::string FrameInfo() {
-		return Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowFrame.py " + folder +
-		              "/frame.png" );
-	}
-
-	// The screen the game reports (title, game, end, none); empty when there is no report.
-	std::string Screen() {
-		const std::string line = Fresh( "gamescreen" );
-		return line.size() > 11 ? line.substr( 11 ) : std::string();
-	}
-
-	bool WaitScreen( const std::string &name, int timeoutMs ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 100 ) {
-			if ( Screen() == name ) {
-				return true;
-			}
-			Sleep( 100 );
-		}
-		return false;
 	}
 
 	// A number of the game's "gamestats" line by its name, -9999 when missing.
@@ -245,37 +109,13 @@ public:
 		Shell( "xdotool windowraise " + window + " windowfocus " + window + " 2>/dev/null" );
 		Sleep( 50 );
 	}
-
-	int Wait( int timeoutMs ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 20 ) {
-			int status = 0;
-			if ( waitpid( pid, &status, WNOHANG ) == pid ) {
-				pid = -1;
-				return WIFEXITED( status ) ? WEXITSTATUS( status ) : 128 + WTERMSIG( status );
-			}
-			Sleep( 20 );
-		}
-		return -1;
-	}
-
-	std::string Output() {
-		std::ifstream in( folder + "/output.txt" );
-		std::stringstream s;
-		s << in.rdbuf();
-		return s.str();
-	}
-
-	std::string folder;
-	pid_t pid = -1;
 };
+
+class GamePlayTest : public e2e::EndToEndTest {};
 
 }  // namespace
 
-TEST( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
-	if ( !HaveDisplay() ) {
-		GTEST_SKIP() << "no display";
-	}
-	ASSERT_TRUE( fs::exists( std::string( TRIVORN_GAME_DIR ) + "/trivorn" ) ) << "the program is not built";
+TEST_F( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 	Program game;
 	ASSERT_TRUE( game.Start() );
 	const std::string window = game.Window();

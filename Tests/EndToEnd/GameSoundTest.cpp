@@ -2,58 +2,25 @@
 // backend in place of a sound device: the title screen is quiet, the key 1 plays the launch
 // sound, and the sound reaches the mixed output. The program is then closed with its window's
 // close button (which ends it with code 1).
-#include "TestSupport.h"
+#include "EndToEndSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <signal.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using e2e::Sleep;
 
 const int kWidth = 640;
 const int kHeight = 512;
-
-std::string Shell( const std::string &command ) {
-	std::string out;
-	FILE *p = popen( command.c_str(), "r" );
-	if ( !p ) {
-		return out;
-	}
-	char buf[ 512 ];
-	while ( size_t n = fread( buf, 1, sizeof buf, p ) ) {
-		out.append( buf, n );
-	}
-	pclose( p );
-	return out;
-}
-
-void Sleep( int ms ) {
-	std::this_thread::sleep_for( std::chrono::milliseconds( ms ) );
-}
-
-void PutI32( std::string &bytes, size_t offset, int32_t v ) {
-	for ( int i = 0; i < 4; ++i ) {
-		bytes[ offset + i ] = static_cast<char>( ( static_cast<uint32_t>( v ) >> ( 8 * i ) ) & 0xff );
-	}
-}
 
 uint32_t GetU32( const unsigned char *p ) {
 	return p[ 0 ] | p[ 1 ] << 8 | p[ 2 ] << 16 | static_cast<uint32_t>( p[ 3 ] ) << 24;
@@ -151,158 +118,39 @@ std::string ReadWaveOutput( const std::string &path, WaveOutput &out ) {
 }
 
 // The program in a temporary folder with a copy of the game's data/, a dev.cfg of its own
-// (a small window, no music) and its sound sent to <folder>/out.wav.
-class Program {
+// (a small window, no music: nothing but the effects reaches the output) and its sound sent to
+// <folder>/out.wav.
+class Program : public e2e::Game {
 public:
-	Program() {
-		folder = MakeTempFolder( "e2e-sound" );
-		fs::copy( fs::path( TRIVORN_GAME_DIR ) / "data", fs::path( folder ) / "data", fs::copy_options::recursive );
-		std::string cfg( 572, '\0' );
-		PutI32( cfg, 0, 7 );   // no preset: the width and height below
-		PutI32( cfg, 32, 1 );  // windowed
-		PutI32( cfg, 36, 1 );  // hardware transform and lighting
-		PutI32( cfg, 40, kWidth );
-		PutI32( cfg, 44, kHeight );
-		PutI32( cfg, 48, 0 );   // no music: nothing but the effects reaches the output
-		PutI32( cfg, 564, 1 );  // automatic launch
-		std::ofstream( folder + "/data/dev.cfg", std::ios::binary ) << cfg;
+	Program() : e2e::Game( "e2e-sound" ) {
+		WriteConfig( true, kWidth, kHeight );
 		wav = folder + "/out.wav";
 		std::ofstream( folder + "/alsoft.conf" ) << "[wave]\nfile=" << wav << "\n";
 	}
-	~Program() {
-		if ( pid > 0 ) {
-			kill( pid, SIGKILL );
-			waitpid( pid, nullptr, 0 );
-		}
-		RemoveFolder( folder );
-	}
 
+	// The test run's own choice (the null backend) is replaced for the program only.
 	bool Start() {
-		const std::string program = std::string( TRIVORN_GAME_DIR ) + "/trivorn";
-		const std::string report = folder + "/report.txt";
-		const std::string conf = folder + "/alsoft.conf";
-		const std::string suppressions = std::string( "suppressions=" ) + TRIVORN_SOURCE_DIR + "/scripts/lsan.supp";
-		pid = fork();
-		if ( pid == 0 ) {
-			if ( chdir( folder.c_str() ) != 0 ) {
-				_exit( 99 );
-			}
-			setenv( "TRIVORN_TEST_REPORT", report.c_str(), 1 );
-			// The test run's own choice (the null backend) is replaced for the program only.
-			setenv( "ALSOFT_DRIVERS", "wave", 1 );
-			setenv( "ALSOFT_CONF", conf.c_str(), 1 );
-			if ( !getenv( "LSAN_OPTIONS" ) ) {
-				setenv( "LSAN_OPTIONS", suppressions.c_str(), 1 );
-			}
-			if ( !freopen( ( folder + "/output.txt" ).c_str(), "w", stderr ) ) {
-				_exit( 97 );
-			}
-			execl( program.c_str(), program.c_str(), static_cast<char *>( nullptr ) );
-			_exit( 98 );
-		}
-		return pid > 0;
-	}
-
-	// The report's line starting with key, from a report written after minFrames frames;
-	// empty on timeout.
-	std::string Report( const std::string &key, unsigned minFrames = 0, int timeoutMs = 20000 ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 20 ) {
-			std::ifstream in( folder + "/report.txt" );
-			std::string line, found;
-			unsigned frames = 0;
-			while ( std::getline( in, line ) ) {
-				if ( line.rfind( "frames ", 0 ) == 0 ) {
-					frames = static_cast<unsigned>( std::stoul( line.substr( 7 ) ) );
-				}
-				if ( line.rfind( key + " ", 0 ) == 0 || line == key ) {
-					found = line;
-				}
-			}
-			if ( !found.empty() && frames > minFrames ) {
-				return found;
-			}
-			Sleep( 20 );
-		}
-		return std::string();
-	}
-
-	unsigned Frames() {
-		const std::string line = Report( "frames" );
-		return line.empty() ? 0 : static_cast<unsigned>( std::stoul( line.substr( 7 ) ) );
-	}
-
-	std::string Screen() {
-		const std::string line = Report( "gamescreen", Frames() );
-		return line.size() > 11 ? line.substr( 11 ) : std::string();
-	}
-
-	bool WaitScreen( const std::string &name, int timeoutMs ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 100 ) {
-			if ( Screen() == name ) {
-				return true;
-			}
-			Sleep( 100 );
-		}
-		return false;
-	}
-
-	std::string Window() {
-		for ( int i = 0; i < 100; ++i ) {
-			std::string id = Shell( "xdotool search --pid " + std::to_string( pid ) + " 2>/dev/null | head -1" );
-			while ( !id.empty() && ( id.back() == '\n' || id.back() == ' ' ) ) {
-				id.pop_back();
-			}
-			if ( !id.empty() ) {
-				return id;
-			}
-			Sleep( 100 );
-		}
-		return std::string();
+		return e2e::Game::Start( { { "ALSOFT_DRIVERS", "wave", true }, { "ALSOFT_CONF", folder + "/alsoft.conf", true } } );
 	}
 
 	// Our window raised and focused, so that the keys reach it.
 	void Claim( const std::string &window ) {
-		Shell( "xdotool windowraise " + window + " windowfocus " + window + " 2>/dev/null" );
+		e2e::Shell( "xdotool windowraise " + window + " windowfocus " + window + " 2>/dev/null" );
 		Sleep( 50 );
 	}
 
 	void Key( const std::string &window, const char *key, int ms = 150 ) {
-		Shell( "xdotool keydown --window " + window + " " + key );
-		Sleep( ms );
-		Shell( "xdotool keyup --window " + window + " " + key );
+		e2e::HoldKey( window, key, ms );
 	}
 
-	int Wait( int timeoutMs ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 20 ) {
-			int status = 0;
-			if ( waitpid( pid, &status, WNOHANG ) == pid ) {
-				pid = -1;
-				return WIFEXITED( status ) ? WEXITSTATUS( status ) : 128 + WTERMSIG( status );
-			}
-			Sleep( 20 );
-		}
-		return -1;
-	}
-
-	std::string Output() {
-		std::ifstream in( folder + "/output.txt" );
-		std::stringstream s;
-		s << in.rdbuf();
-		return s.str();
-	}
-
-	std::string folder;
 	std::string wav;
-	pid_t pid = -1;
 };
+
+class GameSoundTest : public e2e::EndToEndTest {};
 
 }  // namespace
 
-TEST( GameSoundTest, TheKey1OnTheTitlePlaysTheLaunchSoundIntoTheMixedOutput ) {
-	if ( !HaveDisplay() ) {
-		GTEST_SKIP() << "no display";
-	}
-	ASSERT_TRUE( fs::exists( std::string( TRIVORN_GAME_DIR ) + "/trivorn" ) ) << "the program is not built";
+TEST_F( GameSoundTest, TheKey1OnTheTitlePlaysTheLaunchSoundIntoTheMixedOutput ) {
 	Program game;
 	ASSERT_TRUE( game.Start() );
 	const std::string window = game.Window();
@@ -350,6 +198,6 @@ TEST( GameSoundTest, TheKey1OnTheTitlePlaysTheLaunchSoundIntoTheMixedOutput ) {
 	EXPECT_GT( heard, 10.0f * silence ) << "the sound is not clearly louder than the quiet title";
 
 	// The window's close button ends the program with its error code, 1.
-	Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowClose.py " + window );
+	e2e::PressCloseButton( window );
 	EXPECT_EQ( game.Wait( 10000 ), 1 ) << game.Output();
 }

@@ -1,171 +1,37 @@
 // WindowTest.cpp -- the real program in a folder of its own under the virtual display: its
 // window, the keyboard, a resize, a frame and the close button.
-#include "TestSupport.h"
+#include "EndToEndSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <signal.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell( const std::string &command ) {
-	std::string out;
-	FILE *p = popen( command.c_str(), "r" );
-	if ( !p ) {
-		return out;
-	}
-	char buf[512];
-	while ( size_t n = fread( buf, 1, sizeof buf, p ) ) {
-		out.append( buf, n );
-	}
-	pclose( p );
-	return out;
-}
+using e2e::Shell;
 
-void PutI32( std::string &bytes, size_t offset, int32_t v ) {
-	for ( int i = 0; i < 4; ++i ) {
-		bytes[offset + i] = static_cast<char>( ( static_cast<uint32_t>( v ) >> ( 8 * i ) ) & 0xff );
-	}
-}
-
-// The game in a temporary folder with a copy of data/ and its own dev.cfg.
-class Game {
+// The game in a temporary folder with a copy of data/ and its own dev.cfg; the first report
+// line of a key counts, read every 50 ms.
+class Game : public e2e::Game {
 public:
-	Game( const char *tag, bool windowed, int width, int height ) {
-		folder = MakeTempFolder( tag );
-		fs::copy( fs::path( TRIVORN_GAME_DIR ) / "data", fs::path( folder ) / "data", fs::copy_options::recursive );
-		std::string cfg( 572, '\0' );
-		PutI32( cfg, 0, 7 );  // no preset: width and height as stored
-		PutI32( cfg, 32, windowed ? 1 : 0 );
-		PutI32( cfg, 36, 1 );
-		PutI32( cfg, 40, width );
-		PutI32( cfg, 44, height );
-		PutI32( cfg, 564, 1 );
-		std::ofstream( folder + "/data/dev.cfg", std::ios::binary ) << cfg;
-	}
-	~Game() {
-		if ( pid > 0 ) {
-			kill( pid, SIGKILL );
-			waitpid( pid, nullptr, 0 );
-		}
-		RemoveFolder( folder );
+	Game( const char *tag, bool windowed, int width, int height ) : e2e::Game( tag ) {
+		WriteConfig( windowed, width, height );
+		reportPollMs = 50;
+		firstMatch = true;
 	}
 
 	bool Start() {
-		const std::string program = std::string( TRIVORN_GAME_DIR ) + "/trivorn";
-		const std::string report = folder + "/report.txt";
-		const std::string capture = folder + "/frame.png";
-		const std::string suppressions = std::string( "suppressions=" ) + TRIVORN_SOURCE_DIR + "/scripts/lsan.supp";
-		pid = fork();
-		if ( pid == 0 ) {
-			if ( chdir( folder.c_str() ) != 0 ) {
-				_exit( 99 );
-			}
-			setenv( "TRIVORN_TEST_REPORT", report.c_str(), 1 );
-			setenv( "TRIVORN_FRAME_CAPTURE", capture.c_str(), 1 );
-			if ( !getenv( "LSAN_OPTIONS" ) ) {
-				setenv( "LSAN_OPTIONS", suppressions.c_str(), 1 );
-			}
-			freopen( ( folder + "/output.txt" ).c_str(), "w", stderr );
-			execl( program.c_str(), program.c_str(), static_cast<char *>( nullptr ) );
-			_exit( 98 );
-		}
-		return pid > 0;
-	}
-
-	// The report line starting with key ("viewport", "keys"...), after the report has a
-	// frame count above minFrames; empty on timeout.
-	std::string Report( const std::string &key, unsigned minFrames = 0, int timeoutMs = 20000 ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 50 ) {
-			std::ifstream in( folder + "/report.txt" );
-			std::string line, found;
-			unsigned frames = 0;
-			while ( std::getline( in, line ) ) {
-				if ( line.rfind( "frames ", 0 ) == 0 ) {
-					frames = static_cast<unsigned>( std::stoul( line.substr( 7 ) ) );
-				}
-				// The engine's lines come first; a line of the game's own with the same key
-				// does not hide them.
-				if ( found.empty() && ( line.rfind( key + " ", 0 ) == 0 || line == key ) ) {
-					found = line;
-				}
-			}
-			if ( !found.empty() && frames > minFrames ) {
-				return found;
-			}
-			std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
-		}
-		return std::string();
-	}
-
-	unsigned Frames() {
-		const std::string line = Report( "frames" );
-		return line.empty() ? 0 : static_cast<unsigned>( std::stoul( line.substr( 7 ) ) );
-	}
-
-	// The program's window, found by its process.
-	std::string Window() {
-		for ( int i = 0; i < 100; ++i ) {
-			std::string id = Shell( "xdotool search --pid " + std::to_string( pid ) + " 2>/dev/null | head -1" );
-			while ( !id.empty() && ( id.back() == '\n' || id.back() == ' ' ) ) {
-				id.pop_back();
-			}
-			if ( !id.empty() ) {
-				return id;
-			}
-			std::this_thread::sleep_for( std::chrono::milliseconds( 100 ) );
-		}
-		return std::string();
-	}
-
-	// The exit code, or -1 when the program did not end within the time.
-	int Wait( int timeoutMs = 20000 ) {
-		for ( int waited = 0; waited < timeoutMs; waited += 20 ) {
-			int status = 0;
-			if ( waitpid( pid, &status, WNOHANG ) == pid ) {
-				pid = -1;
-				return WIFEXITED( status ) ? WEXITSTATUS( status ) : 128 + WTERMSIG( status );
-			}
-			std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-		}
-		return -1;
-	}
-
-	std::string Output() {
-		std::ifstream in( folder + "/output.txt" );
-		std::stringstream s;
-		s << in.rdbuf();
-		return s.str();
-	}
-
-	std::string folder;
-	pid_t pid = -1;
-};
-
-class WindowTest : public ::testing::Test {
-protected:
-	void SetUp() override {
-		if ( !HaveDisplay() ) {
-			GTEST_SKIP() << "no display";
-		}
-		ASSERT_TRUE( fs::exists( std::string( TRIVORN_GAME_DIR ) + "/trivorn" ) ) << "the program is not built";
+		return e2e::Game::Start( { FrameCapture() } );
 	}
 };
+
+class WindowTest : public e2e::EndToEndTest {};
 
 void Key( const std::string &window, const char *what, const char *key ) {
 	Shell( std::string( "xdotool " ) + what + " --window " + window + " " + key );
@@ -245,7 +111,7 @@ TEST_F( WindowTest, KeysHeldWhenTheFocusGoesAreReleased ) {
 	}
 	ASSERT_EQ( keys, "keys 48" );
 	// Another program takes the focus while B is still held.
-	Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowSteal.py 1.5 >/dev/null 2>&1 &" );
+	Shell( e2e::Script( "WindowSteal.py" ) + "1.5 >/dev/null 2>&1 &" );
 	for ( int i = 0; i < 100 && keys != "keys"; ++i ) {
 		keys = game.Report( "keys", game.Frames() );
 	}
@@ -297,8 +163,7 @@ TEST_F( WindowTest, WindowedResizeChangesTheBackBuffer ) {
 	std::string frame;
 	for ( int i = 0; i < 100 && frame.rfind( "720 400 ", 0 ) != 0; ++i ) {
 		game.Report( "frames", game.Frames() );
-		frame = Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowFrame.py " + game.folder +
-		               "/frame.png" );
+		frame = game.FrameInfo();
 	}
 	EXPECT_EQ( frame.substr( 0, 8 ), "720 400 " );
 }
@@ -309,7 +174,7 @@ TEST_F( WindowTest, ClosingTheWindowExitsWithCode1 ) {
 	const std::string window = game.Window();
 	ASSERT_FALSE( window.empty() ) << game.Output();
 	ASSERT_FALSE( game.Report( "frames" ).empty() );
-	Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowClose.py " + window );
+	e2e::PressCloseButton( window );
 	EXPECT_EQ( game.Wait(), 1 ) << game.Output();
 }
 
@@ -317,8 +182,7 @@ TEST_F( WindowTest, FrameCaptureHasTheConfiguredSize ) {
 	Game game( "e2e-frame", true, 320, 240 );
 	ASSERT_TRUE( game.Start() );
 	ASSERT_FALSE( game.Report( "frames", 20 ).empty() ) << game.Output();
-	const std::string frame = Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowFrame.py " +
-	                                 game.folder + "/frame.png" );
+	const std::string frame = game.FrameInfo();
 	EXPECT_EQ( frame.substr( 0, 8 ), "320 240 " ) << frame;
 }
 
@@ -329,6 +193,6 @@ TEST_F( WindowTest, FullScreenStartShowsItsWindowAtOnceAndClosesWithCode1 ) {
 	ASSERT_FALSE( window.empty() ) << game.Output();
 	EXPECT_EQ( game.Report( "visible" ), "visible 1" );
 	EXPECT_EQ( game.Report( "screen" ), "screen 640 480" );
-	Shell( std::string( "python3 " ) + TRIVORN_SOURCE_DIR + "/Tests/EndToEnd/WindowClose.py " + window );
+	e2e::PressCloseButton( window );
 	EXPECT_EQ( game.Wait(), 1 ) << game.Output();
 }
