@@ -92,21 +92,7 @@ intptr_t WindowProc( AppWindow *window, unsigned message, uintptr_t wParam, intp
 		return 1;
 	case APPMSG_CLOSE:
 		AppWindowDestroy( window );
-		if ( KeyboardAcquired ) {
-			KeyboardDeviceUnacquire( KeyboardDev );
-			KeyboardAcquired = 0;
-		}
-		if ( MouseDev ) {
-			MouseDeviceUnacquire( MouseDev );
-		}
-		if ( KeyboardDev ) {
-			KeyboardDeviceRelease( KeyboardDev );
-			KeyboardDev = nullptr;
-		}
-		if ( InputObject ) {
-			InputContextRelease( InputObject );
-			InputObject = nullptr;
-		}
+		ReleaseInput();
 		// Whatever screen runs, the program ends here; the system leaves full screen and
 		// lets the mouse go first.
 		AppExitProcess( 1 );
