@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "AudioTestSupport.h"
+#include "WaveOutputEnvironment.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,7 @@ namespace {
 std::string folder;
 std::string heardPath;
 
-class WaveOutput : public ::testing::Environment {
-public:
-	void SetUp() override {
-		folder = MakeTempFolder( "snd-listener" );
-		heardPath = folder + "/heard.wav";
-		ASSERT_TRUE( UseWaveOutput( folder + "/alsoft.conf", heardPath ) );
-	}
-	void TearDown() override { RemoveFolder( folder ); }
-};
-const auto *const waveOutput = ::testing::AddGlobalTestEnvironment( new WaveOutput );
+const auto *const waveOutput = AddWaveOutput( "snd-listener", folder, heardPath );
 
 // Plays a 0.3 s mono tone at (x, y, z) with the camera given, and measures the output.
 HeardSound HearToneAt( PR_Camera *camera, float x, float y, float z ) {

@@ -3,6 +3,7 @@
 #include "Mp3Stream.h"
 
 #include "AudioTestSupport.h"
+#include "WaveOutputEnvironment.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,7 @@ namespace {
 std::string folder;
 std::string heardPath;
 
-class WaveOutput : public ::testing::Environment {
-public:
-	void SetUp() override {
-		folder = MakeTempFolder( "mp3wave" );
-		heardPath = folder + "/heard.wav";
-		ASSERT_TRUE( UseWaveOutput( folder + "/alsoft.conf", heardPath ) );
-	}
-	void TearDown() override { RemoveFolder( folder ); }
-};
-const auto *const waveOutput = ::testing::AddGlobalTestEnvironment( new WaveOutput );
+const auto *const waveOutput = AddWaveOutput( "mp3wave", folder, heardPath );
 
 // Plays the track to its end at the volume given and measures the output.
 HeardSound Hear( const std::string &track, int volume ) {
