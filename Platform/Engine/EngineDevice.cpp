@@ -4,7 +4,9 @@
 //          frame capture. The OpenGL context is made on the application's SDL window by the
 //          first PR_SetMode; when no application window was given at all (tests, benchmarks)
 //          the engine opens a window of its own of the mode's size. Full screen is SDL's desktop full
-//          screen; the game's back buffer keeps the configured size and is scaled to the screen.
+//          screen (placed on the screen's bounds first, for a display without a window manager);
+//          the game's back buffer keeps the mode's size in full screen and in a window of any size,
+//          and each flip scales it to the window with black bars where the shapes differ.
 // Headless with no display, when OpenGL 3.3 cannot start, or when asked: every call keeps its
 //          bookkeeping and draws nothing.
 // Needs    SDL2, the SDL window behind an AppWindow (Platform/System), stb_image_write.
@@ -125,6 +127,19 @@ void DropContext() {
 	// whose allocations then look like leaks to the sanitizers
 }
 
+// Full screen: the window covers its whole screen. A window manager is asked for its full-screen
+// state; a bare X server has none to ask, so the window is first placed on the screen's bounds
+// itself (SDL would otherwise take the screen's size for a window that kept its own).
+void CoverScreen( SDL_Window *w ) {
+	SDL_Rect bounds;
+	const int display = SDL_GetWindowDisplayIndex( w );
+	if ( SDL_GetDisplayBounds( display >= 0 ? display : 0, &bounds ) == 0 && bounds.w > 0 && bounds.h > 0 ) {
+		SDL_SetWindowPosition( w, bounds.x, bounds.y );
+		SDL_SetWindowSize( w, bounds.w, bounds.h );
+	}
+	SDL_SetWindowFullscreen( w, SDL_WINDOW_FULLSCREEN_DESKTOP );
+}
+
 // Makes the context and the back buffer; false leaves everything released.
 bool StartDrawing( int width, int height ) {
 	window = FindWindow( width, height );
@@ -133,7 +148,7 @@ bool StartDrawing( int width, int height ) {
 	}
 	if ( !PR_RenderState.windowed && !ownWindow ) {
 		// the engine's own window (tests, benchmarks) always stays a window
-		SDL_SetWindowFullscreen( window, SDL_WINDOW_FULLSCREEN_DESKTOP );
+		CoverScreen( window );
 	}
 	SetGlAttributes();
 	context = SDL_GL_CreateContext( window );
@@ -253,22 +268,14 @@ int PR_SetMode( int width, int height, int refresh ) {
 	if ( headlessAsked || !HaveDisplay() ) {
 		PR_RenderState.headless = 1;
 	}
-	int w = width, h = height;
+	// The back buffer has the mode's size in a window of any size and on a screen of any size:
+	// each flip scales it to the window's drawable (EngineGlPresent).
+	const int w = width, h = height;
 	if ( !PR_RenderState.headless ) {
 		if ( !context && !StartDrawing( width, height ) ) {
 			GoHeadless( "OpenGL 3.3 could not start" );
-		} else if ( context ) {
-			// windowed: the back buffer is the client area
-			if ( PR_RenderState.windowed && !ownWindow ) {
-				SDL_GetWindowSize( window, &w, &h );
-				if ( w <= 0 || h <= 0 ) {
-					w = width;
-					h = height;
-				}
-			}
-			if ( !EngineGlResize( w, h ) ) {
-				return 0;
-			}
+		} else if ( context && !EngineGlResize( w, h ) ) {
+			return 0;
 		}
 	}
 	PR_RenderState.screenWidth = w;

@@ -152,25 +152,13 @@ intptr_t WindowProc( AppWindow *window, unsigned message, uintptr_t wParam, intp
 }
 
 void OnWindowResize( int width, int height ) {
-	if ( PR_RenderState.windowed == 0 || width <= 0 || height <= 0 ) {
-		return;
-	}
-	PR_RenderState.screenWidth = width;
-	PR_RenderState.screenHeight = height;
-	PR_Viewport *current = PR_RenderState.currentViewport;
-	if ( current && current->width > 0 ) {
-		PR_ResizeViewport( current, 0, 0, width - 1, height - 1 );
-		if ( PR_RenderState.modeSet ) {
-			// The back buffer follows the client area; textures and states stay valid.
-			PR_ReleaseTextures();
-			PR_ResetDevice( width, height );
-			PR_SetDefaultRenderStates();
-			PR_RestoreTextures();
-		}
-	}
-	if ( PR_CurrentCamera ) {
-		PR_CurrentCamera->aspect = static_cast<float>( width ) / static_cast<float>( height );
-	}
+	// The picture keeps the configured size in a client area of any size: each flip scales the
+	// whole frame, the 3D world and the 2D layer alike, into the client area with black bars
+	// where the shapes differ (the engine's present reads the new size itself). So the screen
+	// size, the viewport, the back buffer and the camera's aspect stay as they are, and with
+	// them the widgets' pixel places, the title's ship views and the pointer's limits.
+	(void)width;
+	(void)height;
 }
 
 void PumpFrame() {

@@ -14,8 +14,8 @@ extern int AppActive;
 // 1 on success, 0 on failure (after the mouse's message box when that failed).
 int CreateAppWindow( int showCommand );
 intptr_t WindowProc( AppWindow *window, unsigned message, uintptr_t wParam, intptr_t lParam );
-// Windowed only, both non-zero: the engine's screen size, viewport, device and camera follow
-// the new client size.
+// A new client size changes nothing of the game's screen: the engine scales the picture of the
+// configured size into the client area, with black bars where the shapes differ.
 void OnWindowResize( int width, int height );
 // Once a frame: the mouse, the keyboard, then every waiting message (held while the window
 // is in a menu or move/size loop).

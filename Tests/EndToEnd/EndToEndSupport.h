@@ -221,6 +221,16 @@ public:
 		return Shell( Script( "WindowFrame.py" ) + folder + "/frame.png" );
 	}
 
+	// What the X server shows of the window ("root": the whole screen), kept as artifacts/<dir>/<name>
+	// in the build folder, compared with the game's own latest frame (WindowShot.py's lines).
+	std::string Shot( const std::string &window, const std::string &dir, const std::string &name ) {
+		Fresh( "frames" );
+		const fs::path folderOut = fs::path( TRIVORN_BINARY_DIR ) / "artifacts" / dir;
+		std::error_code ec;
+		fs::create_directories( folderOut, ec );
+		return Shell( Script( "WindowShot.py" ) + window + " " + ( folderOut / name ).string() + " " + folder + "/frame.png" );
+	}
+
 	// The exit code, or -1 when the program did not end within the time.
 	int Wait( int timeoutMs = 20000 ) {
 		for ( int waited = 0; waited < timeoutMs; waited += 20 ) {

@@ -16,10 +16,11 @@ def paeth(a, b, c):
     return b if pb <= pc else c
 
 
-def main():
-    data = open(sys.argv[1], "rb").read()
+def read_png(path):
+    """(width, height, channels, rows) of an 8-bit RGB or RGBA PNG; None for any other file."""
+    data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
-        return 2
+        return None
     pos, idat = 8, b""
     width = height = channels = 0
     while pos < len(data):
@@ -28,7 +29,7 @@ def main():
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
             if depth != 8 or colour not in (2, 6):
-                return 3
+                return None
             channels = 3 if colour == 2 else 4
         elif kind == b"IDAT":
             idat += body
@@ -36,7 +37,7 @@ def main():
     raw = zlib.decompress(idat)
     stride = width * channels
     prev = bytearray(stride)
-    colours = Counter()
+    rows = []
     at = 0
     for _ in range(height):
         kind = raw[at]
@@ -54,12 +55,24 @@ def main():
                 line[i] = (line[i] + ((left + up) >> 1)) & 255
             elif kind == 4:
                 line[i] = (line[i] + paeth(left, up, ul)) & 255
-        for i in range(0, stride, channels * 7):  # every seventh pixel is plenty
-            colours[bytes(line[i:i + 3])] += 1
+        rows.append(line)
         prev = line
+    return width, height, channels, rows
+
+
+def main():
+    png = read_png(sys.argv[1])
+    if png is None:
+        return 3
+    width, height, channels, rows = png
+    colours = Counter()
+    for line in rows:
+        for i in range(0, width * channels, channels * 7):  # every seventh pixel is plenty
+            colours[bytes(line[i:i + 3])] += 1
     common = colours.most_common(1)[0][0] if colours else b"\0\0\0"
     print(width, height, len(colours), common.hex())
     return 0
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

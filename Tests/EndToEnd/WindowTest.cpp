@@ -1,10 +1,12 @@
 // WindowTest.cpp -- the real program in a folder of its own under the virtual display: its
-// window, the keyboard, a resize, a frame and the close button.
+// window, the keyboard, a resize, full screen, a frame and the close button.
 #include "EndToEndSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,26 +148,64 @@ TEST_F( WindowTest, MouseMovesAndButtonsReachMouseState ) {
 	EXPECT_EQ( held.back(), '1' ) << held;  // buttons 1: the left button
 }
 
-TEST_F( WindowTest, WindowedResizeChangesTheBackBuffer ) {
+// WindowShot.py's comparison line: the frame's place in the picture, how far the picture
+// differs from the game's own frame there, and the brightest bar pixel.
+struct Fit {
+	int x = -1, y = -1, w = -1, h = -1;
+	float diff = 999.0f;
+	int bars = 999;
+};
+
+Fit ReadFit( const std::string &shot ) {
+	Fit f;
+	const size_t at = shot.find( "fit " );
+	if ( at != std::string::npos ) {
+		std::sscanf( shot.c_str() + at, "fit %d %d %d %d diff %f bars %d", &f.x, &f.y, &f.w, &f.h, &f.diff, &f.bars );
+	}
+	return f;
+}
+
+// A window resized larger, smaller and back shows the whole title screen, scaled from the
+// configured 640x480 with black bars where the shapes differ; the game's own picture keeps
+// its size. The window's pictures are kept in <build>/artifacts/end-to-end-window.
+TEST_F( WindowTest, WindowedResizeScalesTheWholePictureWithBlackBars ) {
 	Game game( "e2e-resize", true, 640, 480 );
 	ASSERT_TRUE( game.Start() );
 	const std::string window = game.Window();
 	ASSERT_FALSE( window.empty() ) << game.Output();
 	ASSERT_EQ( game.Report( "screen" ), "screen 640 480" );
-	Shell( "xdotool windowsize " + window + " 720 400" );
-	std::string screen;
-	for ( int i = 0; i < 100 && screen != "screen 720 400"; ++i ) {
-		screen = game.Report( "screen", game.Frames() );
+	ASSERT_TRUE( game.WaitScreen( "title", 20000 ) ) << game.Output();
+	const struct {
+		int width, height;   // the new client size
+		int x, y, w, h;      // where the whole picture lies in it
+		const char *name;
+	} cases[] = {
+		{ 1100, 700, 83, 0, 933, 700, "title-larger.png" },     // wider: bars left and right
+		{ 500, 450, 0, 38, 500, 375, "title-smaller.png" },     // narrower: bars above and below
+		{ 640, 480, 0, 0, 640, 480, "title-back.png" },
+	};
+	for ( const auto &c : cases ) {
+		SCOPED_TRACE( c.name );
+		Shell( "xdotool windowsize " + window + " " + std::to_string( c.width ) + " " + std::to_string( c.height ) );
+		const std::string client = "client " + std::to_string( c.width ) + " " + std::to_string( c.height );
+		std::string seen;
+		for ( int i = 0; i < 100 && seen != client; ++i ) {
+			seen = game.Report( "client", game.Frames() );
+		}
+		ASSERT_EQ( seen, client );
+		EXPECT_EQ( game.Report( "screen" ), "screen 640 480" );
+		EXPECT_EQ( game.Report( "viewport" ), "viewport 0 0 639 479" );
+		// a few frames presented at the new size
+		game.Report( "frames", game.Frames() + 20 );
+		const std::string shot = game.Shot( window, "end-to-end-window", c.name );
+		const Fit fit = ReadFit( shot );
+		EXPECT_EQ( fit.x, c.x ) << shot;
+		EXPECT_EQ( fit.y, c.y ) << shot;
+		EXPECT_EQ( fit.w, c.w ) << shot;
+		EXPECT_EQ( fit.h, c.h ) << shot;
+		EXPECT_LT( fit.diff, 8.0f ) << shot;   // the same picture, only scaled
+		EXPECT_LT( fit.bars, 8 ) << shot;      // black bars
 	}
-	EXPECT_EQ( screen, "screen 720 400" );
-	EXPECT_EQ( game.Report( "client" ), "client 720 400" );
-	// The presented frame has the new size.
-	std::string frame;
-	for ( int i = 0; i < 100 && frame.rfind( "720 400 ", 0 ) != 0; ++i ) {
-		game.Report( "frames", game.Frames() );
-		frame = game.FrameInfo();
-	}
-	EXPECT_EQ( frame.substr( 0, 8 ), "720 400 " );
 }
 
 TEST_F( WindowTest, ClosingTheWindowExitsWithCode1 ) {
@@ -186,6 +226,8 @@ TEST_F( WindowTest, FrameCaptureHasTheConfiguredSize ) {
 	EXPECT_EQ( frame.substr( 0, 8 ), "320 240 " ) << frame;
 }
 
+// Full screen on a bare X server (no window manager): the window covers the whole screen and
+// shows the whole picture of the configured size, scaled, with black bars at the sides.
 TEST_F( WindowTest, FullScreenStartShowsItsWindowAtOnceAndClosesWithCode1 ) {
 	Game game( "e2e-full", false, 640, 480 );
 	ASSERT_TRUE( game.Start() );
@@ -193,6 +235,20 @@ TEST_F( WindowTest, FullScreenStartShowsItsWindowAtOnceAndClosesWithCode1 ) {
 	ASSERT_FALSE( window.empty() ) << game.Output();
 	EXPECT_EQ( game.Report( "visible" ), "visible 1" );
 	EXPECT_EQ( game.Report( "screen" ), "screen 640 480" );
+	ASSERT_TRUE( game.WaitScreen( "title", 20000 ) ) << game.Output();
+	game.Report( "frames", game.Frames() + 20 );
+	const std::string shot = game.Shot( "root", "end-to-end-window", "title-full-screen.png" );
+	int screenWidth = 0, screenHeight = 0;
+	ASSERT_EQ( std::sscanf( shot.c_str(), "%d %d", &screenWidth, &screenHeight ), 2 ) << shot;
+	const std::string info = Shell( "xwininfo -id " + window );
+	EXPECT_NE( info.find( "Width: " + std::to_string( screenWidth ) + "\n" ), std::string::npos ) << info;
+	EXPECT_NE( info.find( "Height: " + std::to_string( screenHeight ) + "\n" ), std::string::npos ) << info;
+	const Fit fit = ReadFit( shot );
+	const int w = std::min( screenWidth, screenHeight * 640 / 480 ), h = std::min( screenHeight, screenWidth * 480 / 640 );
+	EXPECT_EQ( fit.w, w ) << shot;
+	EXPECT_EQ( fit.h, h ) << shot;
+	EXPECT_LT( fit.diff, 8.0f ) << shot;
+	EXPECT_LT( fit.bars, 8 ) << shot;
 	e2e::PressCloseButton( window );
 	EXPECT_EQ( game.Wait(), 1 ) << game.Output();
 }

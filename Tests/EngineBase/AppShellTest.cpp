@@ -111,7 +111,10 @@ TEST_F( AppShellTest, PaintAndScreenSaverAndOtherCommands ) {
 	EXPECT_EQ( Send( APPMSG_SETCURSOR ), 0 );
 }
 
-TEST_F( AppShellTest, WindowedResizeMovesTheViewportTheBackBufferAndTheAspect ) {
+// The picture keeps the configured size in a client area of any size (the engine scales it
+// when it presents), so a resize, windowed or not, leaves the screen size, the viewport and
+// the camera's aspect alone; the windowed present rectangles follow the client area.
+TEST_F( AppShellTest, ResizeKeepsTheScreenTheViewportAndTheAspect ) {
 	PR_SetHeadless( true );
 	PR_SetWindow( nullptr );
 	PR_Initialize( 100 );
@@ -121,33 +124,38 @@ TEST_F( AppShellTest, WindowedResizeMovesTheViewportTheBackBufferAndTheAspect ) 
 	PR_SetViewport( &vp );
 	PR_Camera *camera = PR_AllocCamera();
 	PR_InitCamera( camera );
+	camera->aspect = 640.0f / 480.0f;
 	PR_SetCamera( camera );
 
-	AppWindowResizeForTest( window, 800, 500 );
-	AppWindowPumpMessages();
-	EXPECT_EQ( PR_RenderState.screenWidth, 800 );
-	EXPECT_EQ( PR_RenderState.screenHeight, 500 );
-	EXPECT_EQ( vp.x2, 799 );
-	EXPECT_EQ( vp.y2, 499 );
-	EXPECT_EQ( PR_RenderState.destRect.right, 800 );
-	EXPECT_EQ( PR_RenderState.sourceRect.bottom, 500 );
-	EXPECT_FLOAT_EQ( camera->aspect, 800.0f / 500.0f );
-
-	// A zero size changes nothing.
-	AppWindowResizeForTest( window, 0, 300 );
-	AppWindowPumpMessages();
-	EXPECT_EQ( PR_RenderState.screenWidth, 800 );
-	EXPECT_EQ( vp.x2, 799 );
+	const struct {
+		bool windowed;
+		int width, height;
+		int wantRight, wantBottom;  // the present rectangles
+	} cases[] = {
+		{ true, 800, 500, 800, 500 },    // larger
+		{ true, 320, 400, 320, 400 },    // smaller, another shape
+		{ true, 0, 300, 320, 400 },      // a zero size is no client area: nothing changes
+		{ true, 640, 480, 640, 480 },    // back
+		{ false, 1024, 768, 640, 480 },  // full screen: the rectangles stay too
+	};
+	for ( const auto &c : cases ) {
+		SCOPED_TRACE( testing::Message() << c.width << "x" << c.height << ( c.windowed ? " windowed" : " full screen" ) );
+		PR_RenderState.windowed = c.windowed ? 1 : 0;
+		AppWindowResizeForTest( window, c.width, c.height );
+		AppWindowPumpMessages();
+		EXPECT_EQ( PR_RenderState.screenWidth, 640 );
+		EXPECT_EQ( PR_RenderState.screenHeight, 480 );
+		EXPECT_EQ( vp.x2, 639 );
+		EXPECT_EQ( vp.y2, 479 );
+		EXPECT_EQ( PR_RenderState.currentViewport, &vp );
+		EXPECT_FLOAT_EQ( camera->aspect, 640.0f / 480.0f );
+		if ( c.width > 0 ) {
+			EXPECT_EQ( PR_RenderState.destRect.right, c.wantRight );
+			EXPECT_EQ( PR_RenderState.sourceRect.bottom, c.wantBottom );
+		}
+	}
 	OnWindowResize( 300, 0 );
-	EXPECT_EQ( PR_RenderState.screenHeight, 500 );
-
-	// Full screen: a resize changes nothing.
-	PR_RenderState.windowed = 0;
-	AppWindowResizeForTest( window, 1024, 768 );
-	AppWindowPumpMessages();
-	EXPECT_EQ( PR_RenderState.screenWidth, 800 );
-	EXPECT_EQ( vp.x2, 799 );
-	EXPECT_FLOAT_EQ( camera->aspect, 800.0f / 500.0f );
+	EXPECT_EQ( PR_RenderState.screenHeight, 480 );
 
 	PR_FreeCamera( camera );
 	PR_Shutdown();
