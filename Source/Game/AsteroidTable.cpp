@@ -2,8 +2,10 @@
 #include "AsteroidTable.h"
 
 #include "Asteroid.h"
+#include "Model.h"
 #include "Random.h"
 
+#include <cstdio>
 #include <new>
 
 AsteroidTableRecord AsteroidTable;
@@ -13,11 +15,48 @@ namespace {
 
 const int32_t kBlockSize = 7;
 const int32_t kKindCount = 5;
+const char kSizeLetters[] = "LMS";
+
+// Every asteroid model of the five kinds in its three sizes, held from the first table of a
+// game to the game's end. A model that no record holds is freed by the model cache, so a
+// level change that released the old table and built the new one read, decoded and uploaded
+// its models all over again in one frame; held here they are loaded once, with the first level.
+Model keptModels[ kKindCount * 3 ];
+bool modelsKept = false;
+
+void KeepAllModels() {
+	if ( modelsKept ) {
+		return;
+	}
+	for ( int32_t kind = 1; kind <= kKindCount; kind++ ) {
+		for ( int32_t size = 0; size < 3; size++ ) {
+			char file[ 16 ];
+			std::snprintf( file, sizeof( file ), "AT%d%c.pro", static_cast<int>( kind ), kSizeLetters[ size ] );
+			keptModels[ ( kind - 1 ) * 3 + size ].Load( file );
+		}
+	}
+	modelsKept = true;
+}
+
+void ReleaseRecords( AsteroidTableRecord &table ) {
+	if ( table.begin ) {
+		for ( Asteroid *a = table.begin; a != table.end; ++a ) {
+			a->Release();
+		}
+		delete[] table.begin;
+	}
+	table.begin = nullptr;
+	table.end = nullptr;
+	table.count = 0;
+}
 
 }  // namespace
 
 void AsteroidTableRecord::Build( int32_t level ) {
-	Release();
+	if ( level >= 1 ) {
+		KeepAllModels();
+	}
+	ReleaseRecords( *this );
 	if ( level < 1 ) {
 		return;
 	}
@@ -40,15 +79,11 @@ void AsteroidTableRecord::Build( int32_t level ) {
 }
 
 void AsteroidTableRecord::Release() {
-	if ( begin ) {
-		for ( Asteroid *a = begin; a != end; ++a ) {
-			a->Release();
-		}
-		delete[] begin;
+	ReleaseRecords( *this );
+	for ( Model &m : keptModels ) {
+		m.Free();
 	}
-	begin = nullptr;
-	end = nullptr;
-	count = 0;
+	modelsKept = false;
 }
 
 Asteroid *AsteroidTableRecord::At( int32_t index ) const {

@@ -15,8 +15,10 @@ struct AsteroidTableRecord {
 	int32_t count = 0;
 
 	// Replaces the table with the one of a level (its models loaded, the large ones active).
+	// The first table of a game also loads every asteroid model, held until Release, so that
+	// later levels load nothing.
 	void Build( int32_t level );
-	// Releases every record and frees the table; empty afterwards.
+	// Releases every record and frees the table, and lets the held models go; empty afterwards.
 	void Release();
 	// The record at an index, or null outside the table.
 	Asteroid *At( int32_t index ) const;

@@ -162,6 +162,27 @@ TEST_F( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 	EXPECT_TRUE( game.KeepFrame( "game.png" ) );
 	Shell( "xdotool keyup --window " + window + " ctrl" );
 
+	// A resized window shows the whole field and head-up display, scaled with black bars.
+	const struct {
+		int width, height, x, w;
+		const char *name;
+	} sizes[] = { { 1000, 600, 125, 750, "game-larger.png" }, { kWidth, kHeight, 0, kWidth, "game-back.png" } };
+	for ( const auto &s : sizes ) {
+		Shell( "xdotool windowsize " + window + " " + std::to_string( s.width ) + " " + std::to_string( s.height ) );
+		game.Report( "frames", game.Frames() + 20 );
+		const std::string shot = game.Shot( window, "end-to-end-game", s.name );
+		int x = -1, y = -1, w = -1, h = -1, bars = 999;
+		float diff = 999.0f;
+		const size_t at = shot.find( "fit " );
+		ASSERT_NE( at, std::string::npos ) << shot;
+		std::sscanf( shot.c_str() + at, "fit %d %d %d %d diff %f bars %d", &x, &y, &w, &h, &diff, &bars );
+		EXPECT_EQ( x, s.x ) << shot;
+		EXPECT_EQ( w, s.w ) << shot;
+		EXPECT_EQ( h, s.height ) << shot;
+		EXPECT_LT( diff, 20.0f ) << shot;  // the field moves on between the two pictures
+		EXPECT_LT( bars, 8 ) << shot;
+	}
+
 	// Esc asks, Y leaves the game for the end screen, which writes the high scores.
 	for ( int attempt = 0; attempt < kAttempts && game.Screen() != "end"; ++attempt ) {
 		game.Claim( window );

@@ -6,6 +6,7 @@
 #include "GameEngine.h"
 #include "GameGlobals.h"
 #include "GameStats.h"
+#include "ObjectManager.h"
 #include "Random.h"
 #include "WorldServices.h"
 #include "WorldSupport.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +81,52 @@ TEST_F( AsteroidTest, LevelTableHoldsBlocksOfSevenWithTheLargeOnesActive ) {
 	AsteroidTable.Release();
 	EXPECT_EQ( AsteroidTable.begin, nullptr );
 	EXPECT_EQ( AsteroidTable.count, 0 );
+}
+
+// The first table of a game loads all fifteen asteroid models (five kinds, three sizes) and
+// holds them, so a level change loads nothing: every later table uses the same loaded models.
+// Release at the game's end lets them go.
+TEST_F( AsteroidTest, LevelChangesLoadNoModelAgainUntilTheGameEnds ) {
+	ObjectManager *cache = gameEngine.objectManager;
+	ASSERT_NE( cache, nullptr );
+	auto holders = [cache]( const std::string &file ) {
+		ObjectNode *node = cache->Acquire( file.c_str() );
+		const int count = node ? node->referenceCount - 1 : -1;
+		cache->Release( node );
+		return count;
+	};
+	std::vector<std::string> files;
+	for ( int kind = 1; kind <= 5; kind++ ) {
+		for ( const char *size : { "L", "M", "S" } ) {
+			files.push_back( "AT" + std::to_string( kind ) + size + ".pro" );
+		}
+	}
+	AsteroidTable.Build( 1 );
+	std::vector<PR_Object *> loaded;
+	for ( const std::string &file : files ) {
+		SCOPED_TRACE( file );
+		EXPECT_GE( holders( file ), 1 );  // loaded with the first level, whatever its kind
+		ObjectNode *node = cache->Acquire( file.c_str() );
+		ASSERT_NE( node, nullptr );
+		loaded.push_back( node->object );
+		cache->Release( node );
+	}
+	for ( int level = 2; level <= 6; level++ ) {
+		SCOPED_TRACE( level );
+		AsteroidTable.Build( level );
+		for ( size_t i = 0; i < files.size(); i++ ) {
+			ObjectNode *node = cache->Acquire( files[ i ].c_str() );
+			EXPECT_EQ( node->object, loaded[ i ] ) << files[ i ] << " was loaded again";
+			cache->Release( node );
+		}
+		for ( int i = 0; i < AsteroidTable.count; i++ ) {
+			EXPECT_NE( At( i ).model.entity, nullptr );
+		}
+	}
+	AsteroidTable.Release();
+	for ( const std::string &file : files ) {
+		EXPECT_EQ( holders( file ), 0 ) << file;  // a fresh load: nobody held it any more
+	}
 }
 
 TEST_F( AsteroidTest, SpeedSpinAndStartPlacesStayInTheirRanges ) {
