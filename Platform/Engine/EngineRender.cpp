@@ -77,7 +77,10 @@ void main() {
 			}
 		}
 	}
-	vLight = light;
+	// the lights add up, but a vertex takes at most its full colour, as fixed-function
+	// lighting clamps it: a strong light saturates the lit side instead of washing the
+	// texture out to white
+	vLight = min( light, vec3( 1.0 ) );
 }
 )";
 

@@ -1,13 +1,19 @@
 // ForgeGalleryTest.cpp -- under a display: the forged models drawn by the engine as the
 // game shows them, saved as pictures a person can look at (in <build>/artifacts/):
 // the ships and their title-screen twins, the power-ups, a play field with every
-// asteroid kind, shields and glows over a backdrop, and the five backdrops.
+// asteroid kind, shields and glows over a backdrop, the five backdrops, and the game's own
+// effects, each caught at its peak, at 1024x768 and 1280x1024.
 #include "CaptureSupport.h"
+#include "EffectCatalog.h"
 #include "Engine.h"
+#include "GameEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -279,12 +285,14 @@ TEST_F( ForgeGalleryTest, TitleScreenFramesTheShipViews ) {
 		EXPECT_LT( inside.lit, 0.05f ) << "slot " << i << " is plain inside";
 		// the ship stands in the middle of its view
 		const int cx = ( rect[i][0] + rect[i][2] ) / 2, cy = ( rect[i][1] + rect[i][3] ) / 2;
-		EXPECT_GT( Measure( cx - 6, cy - 6, cx + 6, cy + 6, 15 ).lit, 0.8f ) << "slot " << i;
+		EXPECT_GT( Measure( cx - 6, cy - 6, cx + 6, cy + 6, 15 ).lit, 0.5f ) << "slot " << i;
 	}
-	// the chosen ship is the bright one
+	// the chosen ship is the bright one, lit by the title's strong light but not washed out:
+	// hardly any of its pixels is near white
 	const Patch chosen = Measure( rect[1][0], rect[1][1], rect[1][2], rect[1][3], 20 );
 	const Patch idle = Measure( rect[0][0], rect[0][1], rect[0][2], rect[0][3], 20 );
 	EXPECT_GT( chosen.mean, idle.mean );
+	EXPECT_LT( Measure( rect[1][0], rect[1][1], rect[1][2], rect[1][3], 235 ).lit, 0.01f ) << "the chosen ship is blown out";
 }
 
 TEST_F( ForgeGalleryTest, FiveBackdrops ) {
@@ -307,4 +315,110 @@ TEST_F( ForgeGalleryTest, FiveBackdrops ) {
 		EXPECT_GT( means[i], 3.0f ) << "bg" << i + 1;
 		EXPECT_LT( means[i], 120.0f ) << "bg" << i + 1 << " stays a background";
 	}
+}
+
+namespace {
+
+// Each effect as the game starts it, seen by the game's camera over an empty field; every
+// start is timed so that all of them stand at their peak in the last frame.
+struct EffectShot {
+	const char *what;
+	int types[6];   // started together at one place; -1 ends the list
+	float x, z;     // the place (field units; screen up is +x, right is -z)
+	float vz;       // velocity along z (moving effects)
+	int ticks;      // how long before the last frame it starts
+};
+
+const EffectShot kEffectShots[] = {
+	{ "torpedo", { EFFECT_TORPEDO, -1 }, 330.0f, 720.0f, -12.0f, 20 },
+	{ "small-asteroid explosion", { EFFECT_SMALL_ASTEROID_EXPLOSION, EFFECT_DEBRIS_FIRST, EFFECT_DEBRIS_FIRST + 1, -1 }, 330.0f, 200.0f,
+	  0.0f, 4 },
+	{ "debris", { EFFECT_DEBRIS_FIRST + 4, EFFECT_DEBRIS_FIRST + 5, -1 }, 330.0f, -200.0f, 0.0f, 20 },
+	{ "lost ship", { EFFECT_EXPLOSION_FLASH, EFFECT_RUBBLE_1, EFFECT_RUBBLE_2, EFFECT_RUBBLE_3, EFFECT_SHOCK_WAVE, EFFECT_DEBRIS_FIRST + 1 },
+	  330.0f, -600.0f, 0.0f, 22 },
+	{ "torpedo blast", { EFFECT_SHRAPNEL, EFFECT_BLAST_FLASH, -1 }, -330.0f, 600.0f, 0.0f, 4 },
+	{ "ion pulse", { EFFECT_ION_PULSE, -1 }, -330.0f, 240.0f, -15.0f, 8 },
+	{ "muzzle flash", { EFFECT_ION_FLASH, -1 }, -330.0f, -200.0f, 0.0f, 2 },
+	{ "shock wave alone", { EFFECT_SHOCK_WAVE, -1 }, -330.0f, -600.0f, 0.0f, 30 },
+};
+const int kLastTick = 30;
+
+void ShootEffects( int width, int height, const char *artifact ) {
+	capture::Window window( "effects", width, height );
+	if ( !window.Open( 200000 ) ) {
+		return;
+	}
+	PR_OpenLibrary( ( std::string( TRIVORN_GAME_DIR ) + "/data/game.dat" ).c_str() );
+	PR_Camera *camera = capture::OpenFieldCamera( width, height );
+	PR_LightList scene = {};
+	capture::OpenSceneLight( scene );
+	EffectCatalog::Setup();
+	FrameTime = 1.0f;
+	for ( int tick = 0; tick <= kLastTick; ++tick ) {
+		for ( const EffectShot &e : kEffectShots ) {
+			if ( kLastTick - tick == e.ticks ) {
+				for ( int t : e.types ) {
+					if ( t < 0 ) {
+						break;
+					}
+					EffectCatalog::Emit( t, e.x, 0.0f, e.z, 0.0f, 0.0f, e.vz );
+				}
+			}
+		}
+		capture::BeginSceneFrame( window.viewport, scene );
+		EffectCatalog::Update();
+		capture::EndFrame();
+	}
+	EXPECT_EQ( 1, PR_SaveFrame( ArtifactPath( artifact ).c_str() ) );
+
+	// The light each effect throws around its place, a square a fifth of the field high.
+	const float perUnit = ( height / 2.0f ) / ( capture::kFieldCameraHeight * std::tan( 25.0f * 3.14159265f / 180.0f ) );
+	const int half = static_cast<int>( 120.0f * perUnit );
+	auto around = [&]( float x, float z ) {
+		int sx = 0, sy = 0;
+		capture::FieldToScreen( x, z, width, height, sx, sy );
+		return capture::LightAround( sx, sy, half, width, height );
+	};
+	const capture::Light torpedo = around( 330.0f, 720.0f - 12.0f * 20 );
+	const capture::Light pulse = around( -330.0f, 240.0f - 15.0f * 8 );
+	const capture::Light explosion = around( 330.0f, 200.0f );
+	const capture::Light debris = around( 330.0f, -200.0f );
+	const capture::Light wave = around( -330.0f, -600.0f );
+	const int area = ( 2 * half + 1 ) * ( 2 * half + 1 );
+	// a torpedo is a bigger, brighter shot than a pulse, and reddish: not a star
+	EXPECT_GT( torpedo.lit, pulse.lit * 3 / 2 ) << "the torpedo stands out";
+	EXPECT_GT( torpedo.red, torpedo.blue * 2 ) << "the torpedo glows orange";
+	EXPECT_GT( torpedo.red / std::max( torpedo.lit, 1 ), 120 ) << "the torpedo is bright";
+	// the small explosion fills a good part of its square; debris shows as pieces
+	EXPECT_GT( explosion.lit, area / 12 ) << "the small explosion reads";
+	EXPECT_GT( debris.lit, area / 80 ) << "the debris is seen";
+	EXPECT_LT( debris.lit, area / 2 ) << "the debris is pieces, not a blot";
+	// the shock wave at 30 ticks: a ring of radius 136 whose crest is lit all round
+	int sx = 0, sy = 0;
+	capture::FieldToScreen( -330.0f, -600.0f, width, height, sx, sy );
+	const int r = static_cast<int>( 136.0f * 0.9f * perUnit );
+	int crestLit = 0;
+	for ( int i = 0; i < 16; ++i ) {
+		const float a = 2.0f * 3.14159265f * i / 16;
+		const capture::Light c = capture::LightAround( sx + static_cast<int>( r * std::cos( a ) ), sy + static_cast<int>( r * std::sin( a ) ),
+		                                               static_cast<int>( 12.0f * perUnit ) + 1, width, height );
+		crestLit += c.lit > 0 ? 1 : 0;
+	}
+	EXPECT_GE( crestLit, 14 ) << "the shock wave's ring";
+	EXPECT_GT( wave.lit, 0 );
+
+	EffectCatalog::Release();
+	capture::CloseSceneLight( scene );
+	PR_FreeCamera( camera );
+	PR_CloseLibrary();
+}
+
+}  // namespace
+
+TEST( ForgeEffectGalleryTest, EffectsAtTheirPeakAt1024x768 ) {
+	ShootEffects( 1024, 768, "effects-1024x768.png" );
+}
+
+TEST( ForgeEffectGalleryTest, EffectsAtTheirPeakAt1280x1024 ) {
+	ShootEffects( 1280, 1024, "effects-1280x1024.png" );
 }

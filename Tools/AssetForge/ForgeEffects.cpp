@@ -16,18 +16,22 @@ struct Sprite {
 	float coreSize;  // share of the radius that is white-hot
 	float sharpness; // how fast the halo falls off
 	bool flicker;    // a ragged flame instead of a clean glow
+	float spikes;    // strength of a four-pointed flare across the glow (0: none)
 };
 
 // World sizes: an ion pulse (size 0.65) is a 42-unit glow, its muzzle flash
-// (2.0) 128; a torpedo (0.35) 22; an engine flame (0.2) 26; an explosion
-// flash (5.0) 320.
+// (2.0) 128; a torpedo (0.35) 67 with its flare, its shrapnel (0.3) 58; an engine
+// flame and each puff of a small asteroid's explosion (0.2) 51; an explosion flash
+// (5.0) 320.
 const Sprite kSprites[] = {
-	{ "ionp.pcx", 32, RGBA( 0.85f, 0.95f, 1.0f ), RGBA( 0.20f, 0.50f, 1.0f ), 0.32f, 1.3f, false },
-	{ "ionpO.pcx", 32, RGBA( 1.0f, 0.90f, 0.90f ), RGBA( 1.0f, 0.15f, 0.20f ), 0.34f, 1.3f, false },
-	{ "plasp.pcx", 32, RGBA( 0.90f, 1.0f, 0.85f ), RGBA( 0.20f, 1.0f, 0.30f ), 0.32f, 1.3f, false },
-	{ "PlaspO.pcx", 32, RGBA( 1.0f, 1.0f, 0.85f ), RGBA( 1.0f, 0.85f, 0.15f ), 0.34f, 1.3f, false },
-	{ "torp.pcx", 32, RGBA( 1.0f, 0.95f, 0.80f ), RGBA( 1.0f, 0.50f, 0.15f ), 0.36f, 1.2f, false },
-	{ "EngBrn.pcx", 64, RGBA( 1.0f, 0.90f, 0.55f ), RGBA( 1.0f, 0.35f, 0.05f ), 0.15f, 1.6f, true },
+	{ "ionp.pcx", 32, RGBA( 0.85f, 0.95f, 1.0f ), RGBA( 0.20f, 0.50f, 1.0f ), 0.32f, 1.3f, false, 0.0f },
+	{ "ionpO.pcx", 32, RGBA( 1.0f, 0.90f, 0.90f ), RGBA( 1.0f, 0.15f, 0.20f ), 0.34f, 1.3f, false, 0.0f },
+	{ "plasp.pcx", 32, RGBA( 0.90f, 1.0f, 0.85f ), RGBA( 0.20f, 1.0f, 0.30f ), 0.32f, 1.3f, false, 0.0f },
+	{ "PlaspO.pcx", 32, RGBA( 1.0f, 1.0f, 0.85f ), RGBA( 1.0f, 0.85f, 0.15f ), 0.34f, 1.3f, false, 0.0f },
+	// a torpedo is a hot white star with a wide orange-red flare, unlike any pulse or star
+	{ "torp.pcx", 96, RGBA( 1.0f, 1.0f, 0.92f ), RGBA( 1.0f, 0.40f, 0.12f ), 0.26f, 0.75f, false, 1.0f },
+	// a ragged fireball: the engine flame, and the puffs of a small asteroid's explosion
+	{ "EngBrn.pcx", 128, RGBA( 1.0f, 0.95f, 0.70f ), RGBA( 1.0f, 0.42f, 0.06f ), 0.26f, 1.1f, true, 0.0f },
 };
 
 Image GlowImage( const Sprite &s ) {
@@ -42,8 +46,15 @@ Image GlowImage( const Sprite &s ) {
 			}
 			// the outermost pixels stay black so the quad's edge never shows
 			const float edge = 1.0f - SmoothStep( 0.85f, 0.98f, std::sqrt( dx * dx + dy * dy ) );
-			const float halo = std::pow( Clamp01( 1.0f - r ), s.sharpness ) * edge;
-			const float hot = ( 1.0f - SmoothStep( 0.0f, s.coreSize, r ) ) * edge;
+			float halo = std::pow( Clamp01( 1.0f - r ), s.sharpness ) * edge;
+			float hot = ( 1.0f - SmoothStep( 0.0f, s.coreSize, r ) ) * edge;
+			if ( s.spikes > 0.0f ) {
+				// thin rays along both axes, fading toward the quad's edge, with a hot line inside
+				const float ax = std::fabs( dx ), ay = std::fabs( dy );
+				const float ray = std::exp( -ay * 28.0f ) * Clamp01( 1.0f - ax ) + std::exp( -ax * 28.0f ) * Clamp01( 1.0f - ay );
+				halo += s.spikes * 0.9f * ray * edge;
+				hot += s.spikes * 0.5f * ray * ray * edge;
+			}
 			img.At( x, y ) = RGBA( Clamp01( s.halo.r * halo + s.core.r * hot ), Clamp01( s.halo.g * halo + s.core.g * hot ),
 			                       Clamp01( s.halo.b * halo + s.core.b * hot ) );
 		}
@@ -89,13 +100,17 @@ Image RingImage( int w, int h ) {
 	Image img( w, h );
 	for ( int y = 0; y < h; ++y ) {
 		const float v = 1.0f - ( y + 0.5f ) / h;
-		const float crest = std::exp( -( v - 0.7f ) * ( v - 0.7f ) * 40.0f );
-		const float wash = SmoothStep( 0.0f, 0.7f, v ) * ( 1.0f - SmoothStep( 0.8f, 1.0f, v ) ) * 0.35f;
+		// a broad, bright crest toward the outer edge, a white-hot line on it, a wash behind it
+		const float crest = std::exp( -( v - 0.72f ) * ( v - 0.72f ) * 22.0f );
+		const float line = std::exp( -( v - 0.78f ) * ( v - 0.78f ) * 300.0f );
+		const float wash = SmoothStep( 0.0f, 0.7f, v ) * ( 1.0f - SmoothStep( 0.8f, 1.0f, v ) ) * 0.45f;
+		const float fade = 1.0f - SmoothStep( 0.9f, 1.0f, v );
 		for ( int x = 0; x < w; ++x ) {
 			const float a = 2.0f * kPi * ( x + 0.5f ) / w;
-			const float n = 0.7f + 0.3f * Fbm3( V3( std::cos( a ) * 3.0f, std::sin( a ) * 3.0f, v * 2.0f ), 3, 17 );
-			const float i = ( crest + wash ) * n;
-			img.At( x, y ) = RGBA( Clamp01( i * 0.75f ), Clamp01( i * 0.9f ), Clamp01( i * 1.1f ) );
+			const float n = 0.75f + 0.35f * Fbm3( V3( std::cos( a ) * 3.0f, std::sin( a ) * 3.0f, v * 2.0f ), 3, 17 );
+			const float i = ( crest * 1.3f + wash ) * n * fade;
+			const float l = line * fade;
+			img.At( x, y ) = RGBA( Clamp01( i * 0.70f + l ), Clamp01( i * 0.95f + l ), Clamp01( i * 1.25f + l ) );
 		}
 	}
 	return img;

@@ -38,7 +38,11 @@ constexpr int kLastCode = 126;
 
 // Renders the face file at pixelSize into an atlas atlasWidth pixels wide.
 // Answers false when the face cannot be opened or a glyph cannot be rendered.
-bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out );
+// topGlyphs (null: none): the cells begin at the top of the tallest of these glyphs rather
+// than at the face's ascender, so text made of them starts right where it is drawn; taller
+// glyphs lose their tops.
+bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out,
+                 const char *topGlyphs = nullptr );
 
 // The metrics table of a rendered font, as the engine reads it.
 std::string MetricsText( const Rendered &font );

@@ -62,7 +62,7 @@ void BlitGlyph( const FT_GlyphSlot slot, const Rendered &font, const Cell &cell,
 
 }  // namespace
 
-bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out ) {
+bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out, const char *topGlyphs ) {
 	out = Rendered();
 	FT_Library lib = nullptr;
 	if ( FT_Init_FreeType( &lib ) != 0 ) {
@@ -78,6 +78,18 @@ bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, con
 
 	out.name = name;
 	out.baseline = CeilPixels( face->size->metrics.ascender );
+	if ( topGlyphs && *topGlyphs ) {
+		// the cell starts at the top of the tallest of these glyphs instead of the face's ascender
+		int tallest = 0;
+		for ( const char *c = topGlyphs; ok && *c; c++ ) {
+			if ( FT_Load_Char( face, static_cast<unsigned char>( *c ), FT_LOAD_DEFAULT ) == 0 ) {
+				tallest = std::max( tallest, CeilPixels( face->glyph->metrics.horiBearingY ) );
+			}
+		}
+		if ( tallest > 0 && tallest < out.baseline ) {
+			out.baseline = tallest;
+		}
+	}
 	out.height = out.baseline + CeilPixels( -face->size->metrics.descender );
 	out.atlasWidth = atlasWidth;
 

@@ -17,12 +17,17 @@ struct FontRow {
 	const char *face;   // the TrueType face it is rendered from
 	int pixelSize;
 	int atlasWidth;
+	const char *topGlyphs;  // the cells begin at the tallest one's top (see below); null: the ascender
 };
 
 const FontRow kFonts[] = {
-	{ "Vent.pft", "Vent", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 56, 1024 },
-	{ "Sworm.pft", "Sworm", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", 34, 512 },
-	{ "Arcade.pft", "Arcade", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", 40, 512 },
+	{ "Vent.pft", "Vent", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 56, 1024, nullptr },
+	{ "Sworm.pft", "Sworm", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", 34, 512, nullptr },
+	// Arcade shows only numbers (and the version text): its values are placed a little lower
+	// than their Sworm labels (10 virtual pixels in the head-up display and on the end screen,
+	// level with them on the title), so with the face's empty ascent cut off their digits sit
+	// near their labels' baseline instead of well below it.
+	{ "Arcade.pft", "Arcade", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", 40, 512, "0123456789%-.vb" },
 };
 
 }  // namespace
@@ -30,7 +35,7 @@ const FontRow kFonts[] = {
 bool ForgeFonts( const std::string &dataDir ) {
 	for ( const FontRow &row : kFonts ) {
 		forgefont::Rendered font;
-		if ( !forgefont::RenderFace( row.face, row.pixelSize, row.atlasWidth, row.name, font ) ) {
+		if ( !forgefont::RenderFace( row.face, row.pixelSize, row.atlasWidth, row.name, font, row.topGlyphs ) ) {
 			return false;
 		}
 		if ( !forgefont::WritePft( dataDir + "/" + row.file, font ) ) {

@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -150,21 +151,72 @@ Image SpaceBackground( Rgba a, Rgba b, uint32_t seed, float amount ) {
 	return img;
 }
 
-// A panel: darkened inside, a thin glowing border, brighter corner brackets.
-void DrawPanel( Image &img, int x1, int y1, int x2, int y2, Rgba border, float darken ) {
-	for ( int y = y1; y < y2; ++y ) {
-		for ( int x = x1; x < x2; ++x ) {
-			if ( x < 0 || y < 0 || x >= img.width || y >= img.height ) {
+struct Box {
+	int x1, y1, x2, y2;
+};
+
+// A panel over the union of a few boxes that overlap where they meet (an L-shaped panel fits
+// around another one): darkened inside, a thin glowing border, brighter corner brackets at
+// the outer corners.
+void DrawPanels( Image &img, std::initializer_list<Box> boxes, Rgba border, float darken ) {
+	int x1 = img.width, y1 = img.height, x2 = 0, y2 = 0;
+	for ( const Box &b : boxes ) {
+		x1 = std::min( x1, b.x1 );
+		y1 = std::min( y1, b.y1 );
+		x2 = std::max( x2, b.x2 );
+		y2 = std::max( y2, b.y2 );
+	}
+	for ( int y = std::max( 0, y1 ); y < std::min( img.height, y2 ); ++y ) {
+		for ( int x = std::max( 0, x1 ); x < std::min( img.width, x2 ); ++x ) {
+			// the depth inside the deepest box that holds the pixel is its distance to the edge
+			float d = -1.0f;
+			bool corner = false;
+			for ( const Box &b : boxes ) {
+				if ( x < b.x1 || x >= b.x2 || y < b.y1 || y >= b.y2 ) {
+					continue;
+				}
+				const float dx = static_cast<float>( std::min( x - b.x1, b.x2 - 1 - x ) );
+				const float dy = static_cast<float>( std::min( y - b.y1, b.y2 - 1 - y ) );
+				if ( std::min( dx, dy ) > d ) {
+					d = std::min( dx, dy );
+					corner = dx < 28 && dy < 28;
+				}
+			}
+			if ( d < 0.0f ) {
 				continue;
 			}
 			Rgba &p = img.At( x, y );
-			const float d = std::min( std::min( x - x1, x2 - 1 - x ), std::min( y - y1, y2 - 1 - y ) );
 			const float scan = ( y % 4 == 0 ) ? 0.9f : 1.0f;
 			p = RGBA( p.r * darken * scan + 0.01f, p.g * darken * scan + 0.015f, p.b * darken * scan + 0.03f, p.a );
 			const float edge = std::exp( -d * d / 3.0f );
-			const bool corner = ( std::min( x - x1, x2 - 1 - x ) < 28 && std::min( y - y1, y2 - 1 - y ) < 28 );
 			const float w = edge * ( corner ? 1.0f : 0.45f ) + std::exp( -d / 6.0f ) * 0.08f;
 			img.Add( x, y, border, w );
+		}
+	}
+}
+
+void DrawPanel( Image &img, int x1, int y1, int x2, int y2, Rgba border, float darken ) {
+	DrawPanels( img, { Box{ x1, y1, x2, y2 } }, border, darken );
+}
+
+// A pale plate with softly rounded ends, for dark text on a dark screen.
+void DrawPlate( Image &img, int x1, int y1, int x2, int y2, Rgba colour ) {
+	const float cy = ( y1 + y2 ) * 0.5f, half = ( y2 - y1 ) * 0.5f;
+	for ( int y = y1 - 4; y < y2 + 4; ++y ) {
+		for ( int x = x1 - 4; x < x2 + 4; ++x ) {
+			if ( x < 0 || y < 0 || x >= img.width || y >= img.height ) {
+				continue;
+			}
+			// distance outside a stadium of the plate's height
+			const float ex = std::max( 0.0f, std::max( x1 + half - x, x - ( x2 - half ) ) );
+			const float d = std::sqrt( ex * ex + ( y - cy ) * ( y - cy ) ) - half;
+			const float cover = 1.0f - SmoothStep( -1.5f, 1.5f, d );
+			if ( cover > 0.0f ) {
+				// a gentle sheen from top to bottom
+				const float t = Clamp01( ( y - y1 ) / static_cast<float>( y2 - y1 ) );
+				const float shade = 1.0f - 0.12f * t;
+				img.Blend( x, y, RGBA( colour.r * shade, colour.g * shade, colour.b * shade ), cover * 0.92f );
+			}
 		}
 	}
 }
@@ -182,10 +234,13 @@ Image TitleScreen() {
 	DrawTitle( img, "TRIVORN", 124, 398.0f, 196, 10.0f, RGBA( 1.0f, 0.95f, 0.70f ), RGBA( 0.95f, 0.45f, 0.05f ),
 	           RGBA( 0.15f, 0.35f, 1.0f ) );
 	const Rgba cyan = RGBA( 0.25f, 0.75f, 1.0f );
-	// behind the high-score blocks, the chosen ship's name and description, and the buttons
-	DrawPanel( img, 5, 238, 795, 450, cyan, 0.45f );
+	// Behind the high-score blocks, the chosen ship's name and description, and the buttons.
+	// The two panels fit around each other: the high scores reach under the buttons' panel
+	// (left of Quit) so that "Your Best" holds values of seven digits, and the buttons' panel
+	// narrows to a tab around Quit.
+	DrawPanels( img, { Box{ 5, 238, 785, 306 }, Box{ 5, 292, 912, 450 } }, cyan, 0.45f );
 	DrawPanel( img, 5, 515, 795, 1000, cyan, 0.45f );
-	DrawPanel( img, 790, 118, 1272, 372, cyan, 0.6f );
+	DrawPanels( img, { Box{ 790, 118, 1272, 290 }, Box{ 925, 276, 1115, 372 } }, cyan, 0.6f );
 	// the four ship views, where the title screen sets their viewports
 	const int slots[4][4] = { { 805, 553, 998, 745 }, { 1055, 553, 1248, 745 }, { 805, 791, 998, 984 }, { 1055, 791, 1248, 984 } };
 	const char *names[4] = { "GOLIATH", "NEBULA", "VENGEANCE", "FLASH" };
@@ -204,9 +259,11 @@ Image EndScreen() {
 	DrawTitle( img, "GAME OVER", 120, 640.0f, 170, 10.0f, RGBA( 1.0f, 0.9f, 0.6f ), RGBA( 0.9f, 0.2f, 0.05f ),
 	           RGBA( 0.6f, 0.1f, 0.0f ) );
 	const Rgba amber = RGBA( 1.0f, 0.6f, 0.2f );
-	// behind the statistics and the power-up counts
-	DrawPanel( img, 320, 200, 1010, 605, amber, 0.45f );
-	DrawPanel( img, 320, 612, 1010, 885, amber, 0.45f );
+	// Behind the statistics and the power-up counts. The divider between the two panels runs
+	// below the accuracy's digits, and "PowerUps Used" (dark blue) sits on a pale plate.
+	DrawPanel( img, 320, 200, 1010, 612, amber, 0.45f );
+	DrawPanel( img, 320, 619, 1010, 885, amber, 0.45f );
+	DrawPlate( img, 360, 626, 970, 690, RGBA( 0.93f, 0.86f, 0.70f ) );
 	DrawPanel( img, 130, 920, 675, 1010, amber, 0.6f );
 	DrawPanel( img, 915, 920, 1110, 1010, amber, 0.6f );
 	return FinishScreen( img );
