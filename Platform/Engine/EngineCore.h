@@ -157,6 +157,11 @@ int PR_RenderFrame();
 int PR_Flip( int flags );
 // 1: present with vertical sync (the default); 0: as fast as possible (tests, benchmarks).
 void PR_SetVSync( int on );
+// Between frames: puts the entity's model and textures on the graphics card now, so that the
+// frame that first shows it takes no longer than any other (its first draw would otherwise
+// upload them). Nothing within a frame, for null, or without drawing.
+struct PR_Entity;
+void PR_PrepareEntity( PR_Entity *entity );
 
 // ---------------------------------------------------------------------------------------------
 // Device reset for a windowed resize, in this order: PR_ReleaseTextures, PR_ResetDevice,

@@ -422,6 +422,21 @@ int PR_Flip( int flags ) {
 	return 1;
 }
 
+void PR_PrepareEntity( PR_Entity *entity ) {
+	if ( !entity || PR_RenderState.frameOpen || !EngineGlReady() ) {
+		return;
+	}
+	// drawn into one corner pixel of the back buffer, which every frame clears before it draws
+	PR_Viewport corner = {};
+	PR_OpenViewport( &corner, 0, 0, 0, 0, 0 );
+	PR_Viewport *current = PR_RenderState.currentViewport;
+	PR_RenderState.currentViewport = &corner;
+	EngineQueueClear();
+	PR_RenderEntity( entity );
+	EngineQueueFlush();
+	PR_RenderState.currentViewport = current;
+}
+
 void PR_SetVSync( int on ) {
 	vsync = on ? 1 : 0;
 	if ( context ) {

@@ -2,6 +2,7 @@
 #include "AsteroidTable.h"
 
 #include "Asteroid.h"
+#include "Engine.h"
 #include "Model.h"
 #include "Random.h"
 
@@ -32,7 +33,10 @@ void KeepAllModels() {
 		for ( int32_t size = 0; size < 3; size++ ) {
 			char file[ 16 ];
 			std::snprintf( file, sizeof( file ), "AT%d%c.pro", static_cast<int>( kind ), kSizeLetters[ size ] );
-			keptModels[ ( kind - 1 ) * 3 + size ].Load( file );
+			Model &m = keptModels[ ( kind - 1 ) * 3 + size ];
+			m.Load( file );
+			// and on the graphics card, so the first frame that shows a kind is not long either
+			PR_PrepareEntity( m.entity );
 		}
 	}
 	modelsKept = true;

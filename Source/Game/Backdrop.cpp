@@ -19,6 +19,8 @@ void Backdrop::Load( const char *fileName, float spinX, float spinY, float spinZ
 	colour[ 2 ] = b / 255.0f;
 	model.Load( fileName );
 	model.Rotate( 0.0f, 0.0f, 90.0f );
+	// a backdrop first shown at a later level must not make that level's first frame long
+	PR_PrepareEntity( model.entity );
 }
 
 void Backdrop::Draw() {

@@ -165,6 +165,8 @@ void EffectCatalog::Setup() {
 		}
 		if ( entities[ t ] ) {
 			entities[ t ]->material = materials[ t ];
+			// on the graphics card before the first effect of the type shows
+			PR_PrepareEntity( entities[ t ] );
 		}
 		DefineTypes( row );
 	}

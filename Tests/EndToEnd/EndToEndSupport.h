@@ -222,13 +222,37 @@ public:
 	}
 
 	// What the X server shows of the window ("root": the whole screen), kept as artifacts/<dir>/<name>
-	// in the build folder, compared with the game's own latest frame (WindowShot.py's lines).
-	std::string Shot( const std::string &window, const std::string &dir, const std::string &name ) {
-		Fresh( "frames" );
+	// in the build folder, compared with the game's own latest frame (see Fit). Another test's
+	// window may lie over ours for a while: the picture is taken again, the window raised, up to
+	// five times while it differs from the frame by maxDiff or more or its bars are not black.
+	struct Fit {
+		int x = -1, y = -1, w = -1, h = -1;  // where the frame lies in the picture
+		float diff = 999.0f;                  // mean difference there, 0..255
+		int bars = 999;                       // brightest channel outside it
+		std::string shot;                     // WindowShot.py's lines
+	};
+	Fit Shot( const std::string &window, const std::string &dir, const std::string &name, float maxDiff ) {
 		const fs::path folderOut = fs::path( TRIVORN_BINARY_DIR ) / "artifacts" / dir;
 		std::error_code ec;
 		fs::create_directories( folderOut, ec );
-		return Shell( Script( "WindowShot.py" ) + window + " " + ( folderOut / name ).string() + " " + folder + "/frame.png" );
+		Fit f;
+		for ( int attempt = 0; attempt < 5; ++attempt ) {
+			if ( window != "root" ) {
+				Shell( "xdotool windowraise " + window + " 2>/dev/null" );
+			}
+			Fresh( "frames" );
+			f = Fit();
+			f.shot = Shell( Script( "WindowShot.py" ) + window + " " + ( folderOut / name ).string() + " " + folder + "/frame.png" );
+			const size_t at = f.shot.find( "fit " );
+			if ( at != std::string::npos ) {
+				std::sscanf( f.shot.c_str() + at, "fit %d %d %d %d diff %f bars %d", &f.x, &f.y, &f.w, &f.h, &f.diff, &f.bars );
+			}
+			if ( f.diff < maxDiff && f.bars < 8 ) {
+				break;
+			}
+			Sleep( 300 );
+		}
+		return f;
 	}
 
 	// The exit code, or -1 when the program did not end within the time.

@@ -170,17 +170,13 @@ TEST_F( GamePlayTest, PickAShipPlayAbandonTheGameExitAndQuit ) {
 	for ( const auto &s : sizes ) {
 		Shell( "xdotool windowsize " + window + " " + std::to_string( s.width ) + " " + std::to_string( s.height ) );
 		game.Report( "frames", game.Frames() + 20 );
-		const std::string shot = game.Shot( window, "end-to-end-game", s.name );
-		int x = -1, y = -1, w = -1, h = -1, bars = 999;
-		float diff = 999.0f;
-		const size_t at = shot.find( "fit " );
-		ASSERT_NE( at, std::string::npos ) << shot;
-		std::sscanf( shot.c_str() + at, "fit %d %d %d %d diff %f bars %d", &x, &y, &w, &h, &diff, &bars );
-		EXPECT_EQ( x, s.x ) << shot;
-		EXPECT_EQ( w, s.w ) << shot;
-		EXPECT_EQ( h, s.height ) << shot;
-		EXPECT_LT( diff, 20.0f ) << shot;  // the field moves on between the two pictures
-		EXPECT_LT( bars, 8 ) << shot;
+		// the field moves on between the game's frame and the picture, hence the wider margin
+		const e2e::Game::Fit fit = game.Shot( window, "end-to-end-game", s.name, 20.0f );
+		EXPECT_EQ( fit.x, s.x ) << fit.shot;
+		EXPECT_EQ( fit.w, s.w ) << fit.shot;
+		EXPECT_EQ( fit.h, s.height ) << fit.shot;
+		EXPECT_LT( fit.diff, 20.0f ) << fit.shot;
+		EXPECT_LT( fit.bars, 8 ) << fit.shot;
 	}
 
 	// Esc asks, Y leaves the game for the end screen, which writes the high scores.

@@ -148,23 +148,6 @@ TEST_F( WindowTest, MouseMovesAndButtonsReachMouseState ) {
 	EXPECT_EQ( held.back(), '1' ) << held;  // buttons 1: the left button
 }
 
-// WindowShot.py's comparison line: the frame's place in the picture, how far the picture
-// differs from the game's own frame there, and the brightest bar pixel.
-struct Fit {
-	int x = -1, y = -1, w = -1, h = -1;
-	float diff = 999.0f;
-	int bars = 999;
-};
-
-Fit ReadFit( const std::string &shot ) {
-	Fit f;
-	const size_t at = shot.find( "fit " );
-	if ( at != std::string::npos ) {
-		std::sscanf( shot.c_str() + at, "fit %d %d %d %d diff %f bars %d", &f.x, &f.y, &f.w, &f.h, &f.diff, &f.bars );
-	}
-	return f;
-}
-
 // A window resized larger, smaller and back shows the whole title screen, scaled from the
 // configured 640x480 with black bars where the shapes differ; the game's own picture keeps
 // its size. The window's pictures are kept in <build>/artifacts/end-to-end-window.
@@ -197,14 +180,13 @@ TEST_F( WindowTest, WindowedResizeScalesTheWholePictureWithBlackBars ) {
 		EXPECT_EQ( game.Report( "viewport" ), "viewport 0 0 639 479" );
 		// a few frames presented at the new size
 		game.Report( "frames", game.Frames() + 20 );
-		const std::string shot = game.Shot( window, "end-to-end-window", c.name );
-		const Fit fit = ReadFit( shot );
-		EXPECT_EQ( fit.x, c.x ) << shot;
-		EXPECT_EQ( fit.y, c.y ) << shot;
-		EXPECT_EQ( fit.w, c.w ) << shot;
-		EXPECT_EQ( fit.h, c.h ) << shot;
-		EXPECT_LT( fit.diff, 8.0f ) << shot;   // the same picture, only scaled
-		EXPECT_LT( fit.bars, 8 ) << shot;      // black bars
+		const e2e::Game::Fit fit = game.Shot( window, "end-to-end-window", c.name, 8.0f );
+		EXPECT_EQ( fit.x, c.x ) << fit.shot;
+		EXPECT_EQ( fit.y, c.y ) << fit.shot;
+		EXPECT_EQ( fit.w, c.w ) << fit.shot;
+		EXPECT_EQ( fit.h, c.h ) << fit.shot;
+		EXPECT_LT( fit.diff, 8.0f ) << fit.shot;   // the same picture, only scaled
+		EXPECT_LT( fit.bars, 8 ) << fit.shot;      // black bars
 	}
 }
 
@@ -237,18 +219,17 @@ TEST_F( WindowTest, FullScreenStartShowsItsWindowAtOnceAndClosesWithCode1 ) {
 	EXPECT_EQ( game.Report( "screen" ), "screen 640 480" );
 	ASSERT_TRUE( game.WaitScreen( "title", 20000 ) ) << game.Output();
 	game.Report( "frames", game.Frames() + 20 );
-	const std::string shot = game.Shot( "root", "end-to-end-window", "title-full-screen.png" );
+	const e2e::Game::Fit fit = game.Shot( "root", "end-to-end-window", "title-full-screen.png", 8.0f );
 	int screenWidth = 0, screenHeight = 0;
-	ASSERT_EQ( std::sscanf( shot.c_str(), "%d %d", &screenWidth, &screenHeight ), 2 ) << shot;
+	ASSERT_EQ( std::sscanf( fit.shot.c_str(), "%d %d", &screenWidth, &screenHeight ), 2 ) << fit.shot;
 	const std::string info = Shell( "xwininfo -id " + window );
 	EXPECT_NE( info.find( "Width: " + std::to_string( screenWidth ) + "\n" ), std::string::npos ) << info;
 	EXPECT_NE( info.find( "Height: " + std::to_string( screenHeight ) + "\n" ), std::string::npos ) << info;
-	const Fit fit = ReadFit( shot );
 	const int w = std::min( screenWidth, screenHeight * 640 / 480 ), h = std::min( screenHeight, screenWidth * 480 / 640 );
-	EXPECT_EQ( fit.w, w ) << shot;
-	EXPECT_EQ( fit.h, h ) << shot;
-	EXPECT_LT( fit.diff, 8.0f ) << shot;
-	EXPECT_LT( fit.bars, 8 ) << shot;
+	EXPECT_EQ( fit.w, w ) << fit.shot;
+	EXPECT_EQ( fit.h, h ) << fit.shot;
+	EXPECT_LT( fit.diff, 8.0f ) << fit.shot;
+	EXPECT_LT( fit.bars, 8 ) << fit.shot;
 	e2e::PressCloseButton( window );
 	EXPECT_EQ( game.Wait(), 1 ) << game.Output();
 }
