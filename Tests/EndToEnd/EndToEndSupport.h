@@ -231,7 +231,9 @@ public:
 		int bars = 999;                       // brightest channel outside it
 		std::string shot;                     // WindowShot.py's lines
 	};
-	Fit Shot( const std::string &window, const std::string &dir, const std::string &name, float maxDiff ) {
+	// reference: another picture to compare with instead of the latest frame.
+	Fit Shot( const std::string &window, const std::string &dir, const std::string &name, float maxDiff,
+	          const std::string &reference = std::string() ) {
 		const fs::path folderOut = fs::path( TRIVORN_BINARY_DIR ) / "artifacts" / dir;
 		std::error_code ec;
 		fs::create_directories( folderOut, ec );
@@ -242,7 +244,8 @@ public:
 			}
 			Fresh( "frames" );
 			f = Fit();
-			f.shot = Shell( Script( "WindowShot.py" ) + window + " " + ( folderOut / name ).string() + " " + folder + "/frame.png" );
+			const std::string with = reference.empty() ? folder + "/frame.png" : reference;
+			f.shot = Shell( Script( "WindowShot.py" ) + window + " " + ( folderOut / name ).string() + " " + with );
 			const size_t at = f.shot.find( "fit " );
 			if ( at != std::string::npos ) {
 				std::sscanf( f.shot.c_str() + at, "fit %d %d %d %d diff %f bars %d", &f.x, &f.y, &f.w, &f.h, &f.diff, &f.bars );

@@ -158,6 +158,10 @@ TEST_F( WindowTest, WindowedResizeScalesTheWholePictureWithBlackBars ) {
 	ASSERT_FALSE( window.empty() ) << game.Output();
 	ASSERT_EQ( game.Report( "screen" ), "screen 640 480" );
 	ASSERT_TRUE( game.WaitScreen( "title", 20000 ) ) << game.Output();
+	// the title as it first showed, to compare the last picture with
+	game.Report( "frames", game.Frames() + 20 );
+	const std::string before = game.folder + "/before.png";
+	ASSERT_TRUE( fs::copy_file( game.folder + "/frame.png", before ) );
 	const struct {
 		int width, height;   // the new client size
 		int x, y, w, h;      // where the whole picture lies in it
@@ -188,6 +192,10 @@ TEST_F( WindowTest, WindowedResizeScalesTheWholePictureWithBlackBars ) {
 		EXPECT_LT( fit.diff, 8.0f ) << fit.shot;   // the same picture, only scaled
 		EXPECT_LT( fit.bars, 8 ) << fit.shot;      // black bars
 	}
+	// back at its first size the window shows the title as it was: the ship views, the
+	// buttons and the panels kept their places and sizes
+	const e2e::Game::Fit back = game.Shot( window, "end-to-end-window", "title-back.png", 8.0f, before );
+	EXPECT_LT( back.diff, 8.0f ) << back.shot;
 }
 
 TEST_F( WindowTest, ClosingTheWindowExitsWithCode1 ) {
