@@ -224,23 +224,25 @@ public:
 	// What the X server shows of the window ("root": the whole screen), kept as artifacts/<dir>/<name>
 	// in the build folder, compared with the game's own latest frame (see Fit). Another test's
 	// window may lie over ours for a while: the picture is taken again, the window raised, up to
-	// five times while it differs from the frame by maxDiff or more or its bars are not black.
+	// eight times while it differs from the frame by maxDiff or more or its bars are not black.
 	struct Fit {
 		int x = -1, y = -1, w = -1, h = -1;  // where the frame lies in the picture
 		float diff = 999.0f;                  // mean difference there, 0..255
 		int bars = 999;                       // brightest channel outside it
 		std::string shot;                     // WindowShot.py's lines
 	};
-	// reference: another picture to compare with instead of the latest frame.
+	// reference: another picture to compare with instead of the latest frame; raise: the
+	// window raised before each try when the picture is of the whole screen.
 	Fit Shot( const std::string &window, const std::string &dir, const std::string &name, float maxDiff,
-	          const std::string &reference = std::string() ) {
+	          const std::string &reference = std::string(), const std::string &raise = std::string() ) {
 		const fs::path folderOut = fs::path( TRIVORN_BINARY_DIR ) / "artifacts" / dir;
 		std::error_code ec;
 		fs::create_directories( folderOut, ec );
 		Fit f;
-		for ( int attempt = 0; attempt < 5; ++attempt ) {
-			if ( window != "root" ) {
-				Shell( "xdotool windowraise " + window + " 2>/dev/null" );
+		const std::string top = window != "root" ? window : raise;
+		for ( int attempt = 0; attempt < 8; ++attempt ) {
+			if ( !top.empty() ) {
+				Shell( "xdotool windowraise " + top + " 2>/dev/null" );
 			}
 			Fresh( "frames" );
 			f = Fit();
@@ -253,7 +255,7 @@ public:
 			if ( f.diff < maxDiff && f.bars < 8 ) {
 				break;
 			}
-			Sleep( 300 );
+			Sleep( 500 );
 		}
 		return f;
 	}

@@ -227,7 +227,7 @@ TEST_F( WindowTest, FullScreenStartShowsItsWindowAtOnceAndClosesWithCode1 ) {
 	EXPECT_EQ( game.Report( "screen" ), "screen 640 480" );
 	ASSERT_TRUE( game.WaitScreen( "title", 20000 ) ) << game.Output();
 	game.Report( "frames", game.Frames() + 20 );
-	const e2e::Game::Fit fit = game.Shot( "root", "end-to-end-window", "title-full-screen.png", 8.0f );
+	const e2e::Game::Fit fit = game.Shot( "root", "end-to-end-window", "title-full-screen.png", 8.0f, "", window );
 	int screenWidth = 0, screenHeight = 0;
 	ASSERT_EQ( std::sscanf( fit.shot.c_str(), "%d %d", &screenWidth, &screenHeight ), 2 ) << fit.shot;
 	const std::string info = Shell( "xwininfo -id " + window );
