@@ -149,10 +149,10 @@ TEST_F( ForgeLayoutTest, NumbersSitNearTheBaselineOfTheirLabels ) {
 		float valueSize;
 		int most;  // virtual pixels the two baselines may differ by
 	} pairs[] = {
-		{ "head-up display, top row", 5, 1.0f, 15, 0.9f, 6 },
-		{ "head-up display, second row", 55, 1.0f, 65, 0.9f, 6 },
-		{ "title bests", 300, 0.75f, 300, 0.75f, 3 },
-		{ "end screen", 215, 1.0f, 225, 1.0f, 8 },
+		{ "head-up display, top row", 5, 1.0f, 15, 0.9f, 2 },
+		{ "head-up display, second row", 55, 1.0f, 65, 0.9f, 2 },
+		{ "title bests", 300, 0.75f, 300, 0.75f, 5 },
+		{ "end screen", 215, 1.0f, 225, 1.0f, 5 },
 	};
 	for ( const auto &p : pairs ) {
 		const float label = p.labelY + sworm->baseline * p.labelSize;

@@ -40,9 +40,9 @@ constexpr int kLastCode = 126;
 // Answers false when the face cannot be opened or a glyph cannot be rendered.
 // topGlyphs (null: none): the cells begin at the top of the tallest of these glyphs rather
 // than at the face's ascender, so text made of them starts right where it is drawn; taller
-// glyphs lose their tops.
+// glyphs lose their tops. extraTop: blank rows added above, which lower the text.
 bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out,
-                 const char *topGlyphs = nullptr );
+                 const char *topGlyphs = nullptr, int extraTop = 0 );
 
 // The metrics table of a rendered font, as the engine reads it.
 std::string MetricsText( const Rendered &font );

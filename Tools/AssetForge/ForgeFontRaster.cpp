@@ -62,7 +62,8 @@ void BlitGlyph( const FT_GlyphSlot slot, const Rendered &font, const Cell &cell,
 
 }  // namespace
 
-bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out, const char *topGlyphs ) {
+bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, const char *name, Rendered &out, const char *topGlyphs,
+                 int extraTop ) {
 	out = Rendered();
 	FT_Library lib = nullptr;
 	if ( FT_Init_FreeType( &lib ) != 0 ) {
@@ -90,6 +91,7 @@ bool RenderFace( const std::string &faceFile, int pixelSize, int atlasWidth, con
 			out.baseline = tallest;
 		}
 	}
+	out.baseline += extraTop > 0 ? extraTop : 0;
 	out.height = out.baseline + CeilPixels( -face->size->metrics.descender );
 	out.atlasWidth = atlasWidth;
 

@@ -18,16 +18,18 @@ struct FontRow {
 	int pixelSize;
 	int atlasWidth;
 	const char *topGlyphs;  // the cells begin at the tallest one's top (see below); null: the ascender
+	int extraTop;           // blank rows above the ascender (see below)
 };
 
 const FontRow kFonts[] = {
-	{ "Vent.pft", "Vent", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 56, 1024, nullptr },
-	{ "Sworm.pft", "Sworm", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", 34, 512, nullptr },
-	// Arcade shows only numbers (and the version text): its values are placed a little lower
-	// than their Sworm labels (10 virtual pixels in the head-up display and on the end screen,
-	// level with them on the title), so with the face's empty ascent cut off their digits sit
-	// near their labels' baseline instead of well below it.
-	{ "Arcade.pft", "Arcade", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", 40, 512, "0123456789%-.vb" },
+	{ "Vent.pft", "Vent", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 56, 1024, nullptr, 0 },
+	// The numbers (Arcade) are placed a little lower than their Sworm labels: 10 virtual pixels
+	// in the head-up display (at 0.9 of the labels' size) and on the end screen, level with
+	// them on the title. Arcade shows only numbers and the version text, so its empty ascent
+	// is cut off, and Sworm's text sits 4 rows lower in its cells: the numbers then sit close
+	// to their labels' baseline on all three screens (head-up display nearest).
+	{ "Sworm.pft", "Sworm", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", 34, 512, nullptr, 4 },
+	{ "Arcade.pft", "Arcade", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", 40, 512, "0123456789%-.vb", 0 },
 };
 
 }  // namespace
@@ -35,7 +37,7 @@ const FontRow kFonts[] = {
 bool ForgeFonts( const std::string &dataDir ) {
 	for ( const FontRow &row : kFonts ) {
 		forgefont::Rendered font;
-		if ( !forgefont::RenderFace( row.face, row.pixelSize, row.atlasWidth, row.name, font, row.topGlyphs ) ) {
+		if ( !forgefont::RenderFace( row.face, row.pixelSize, row.atlasWidth, row.name, font, row.topGlyphs, row.extraTop ) ) {
 			return false;
 		}
 		if ( !forgefont::WritePft( dataDir + "/" + row.file, font ) ) {
