@@ -165,8 +165,6 @@ void EffectCatalog::Setup() {
 		}
 		if ( entities[ t ] ) {
 			entities[ t ]->material = materials[ t ];
-			// on the graphics card before the first effect of the type shows
-			PR_PrepareEntity( entities[ t ] );
 		}
 		DefineTypes( row );
 	}
