@@ -263,7 +263,7 @@ Image EndScreen() {
 	// below the accuracy's digits, and "PowerUps Used" (dark blue) sits on a pale plate.
 	DrawPanel( img, 320, 200, 1010, 612, amber, 0.45f );
 	DrawPanel( img, 320, 619, 1010, 885, amber, 0.45f );
-	DrawPlate( img, 360, 626, 970, 690, RGBA( 0.93f, 0.86f, 0.70f ) );
+	DrawPlate( img, 352, 626, 984, 690, RGBA( 0.93f, 0.86f, 0.70f ) );
 	DrawPanel( img, 130, 920, 675, 1010, amber, 0.6f );
 	DrawPanel( img, 915, 920, 1110, 1010, amber, 0.6f );
 	return FinishScreen( img );
