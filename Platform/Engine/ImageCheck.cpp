@@ -213,6 +213,9 @@ bool CheckPcx( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	if ( lineBytes < ( static_cast<unsigned long long>( w ) * bits + 7 ) / 8 ) {
 		return Fail( reason, "the PCX rows are shorter than its width" );
 	}
+	if ( lineBytes > 0x7fff ) {
+		return Fail( reason, "the PCX rows are longer than a PCX can say" );  // a signed field
+	}
 	if ( encoding == 0 && lineBytes * planes * static_cast<unsigned long long>( hh ) > size - 128 ) {
 		return Fail( reason, "the PCX has fewer pixel bytes than its size needs" );
 	}

@@ -128,6 +128,8 @@ TEST_F( ImageCheckTest, BadHeadersAreRefusedBeforeDecoding ) {
 	overrunJpeg[4] = 0xff;  // the first segment's length runs past the end
 	Bytes hugePcx = fixtures::MakePcx( 2, 2 );
 	Le16At( hugePcx, 8, 60000 );
+	Bytes longRowPcx = fixtures::MakePcx( 2, 2 );
+	Le16At( longRowPcx, 66, 0xc801 );  // read as a negative row length, it once sized an allocation
 	Bytes hugeDds = fixtures::MakeDdsRgb( 2, 2, 32 );
 	Le32At( hugeDds, 12, 20000 );
 
@@ -145,6 +147,7 @@ TEST_F( ImageCheckTest, BadHeadersAreRefusedBeforeDecoding ) {
 		{ "jpeg-huge.jpg", hugeJpeg },
 		{ "jpeg-segment-past-end.jpg", overrunJpeg },
 		{ "pcx-huge.pcx", hugePcx },
+		{ "pcx-row-length.pcx", longRowPcx },
 		{ "dds-huge.dds", hugeDds },
 		{ "gif.gif", fixtures::FromText( "GIF89a\x02\x00\x02\x00\x80\x00\x00" ) },
 		{ "xpm.tga", fixtures::FromText( "/* XPM */\nstatic char *x[] = { \"1 1 1 1\", \"a c #000000\", \"a\" };\n" ) },
