@@ -45,6 +45,13 @@ bool SizeFits( long long width, long long height, std::string &reason ) {
 	return true;
 }
 
+// The header's size taken; always true.
+bool Sized( EngineImageHeader &h, long long width, long long height ) {
+	h.width = static_cast<int>( width );
+	h.height = static_cast<int>( height );
+	return true;
+}
+
 bool CheckDds( const unsigned char *d, size_t size, EngineImageHeader &h, std::string &reason ) {
 	if ( size < 128 || Le32( d + 4 ) != 124 ) {
 		return Fail( reason, "the DDS header is cut short or damaged" );
@@ -53,9 +60,7 @@ bool CheckDds( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	if ( !SizeFits( w, hh, reason ) ) {
 		return false;
 	}
-	h.width = static_cast<int>( w );
-	h.height = static_cast<int>( hh );
-	return true;
+	return Sized( h, w, hh );
 }
 
 // Walks the chunks: IHDR first, every chunk inside the file, at least one IDAT, and IEND.
@@ -82,9 +87,7 @@ bool CheckPng( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 			if ( !SizeFits( w, hh, reason ) ) {
 				return false;
 			}
-			h.width = static_cast<int>( w );
-			h.height = static_cast<int>( hh );
-			header = true;
+			header = Sized( h, w, hh );
 		} else if ( std::memcmp( type, "IDAT", 4 ) == 0 ) {
 			pixels = true;
 		} else if ( std::memcmp( type, "IEND", 4 ) == 0 ) {
@@ -135,9 +138,7 @@ bool CheckJpeg( const unsigned char *d, size_t size, EngineImageHeader &h, std::
 			if ( components < 1 || components > 4 ) {
 				return Fail( reason, "the JPEG has an unusable number of components" );
 			}
-			h.width = w;
-			h.height = hh;
-			frame = true;
+			frame = Sized( h, w, hh );
 		}
 		if ( marker == 0xda ) {
 			if ( !frame ) {
@@ -190,9 +191,7 @@ bool CheckBmp( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 			return Fail( reason, "the BMP has fewer pixel bytes than its size needs" );
 		}
 	}
-	h.width = static_cast<int>( w );
-	h.height = static_cast<int>( hh );
-	return true;
+	return Sized( h, w, hh );
 }
 
 bool CheckPcx( const unsigned char *d, size_t size, EngineImageHeader &h, std::string &reason ) {
@@ -219,9 +218,7 @@ bool CheckPcx( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	if ( encoding == 0 && lineBytes * planes * static_cast<unsigned long long>( hh ) > size - 128 ) {
 		return Fail( reason, "the PCX has fewer pixel bytes than its size needs" );
 	}
-	h.width = static_cast<int>( w );
-	h.height = static_cast<int>( hh );
-	return true;
+	return Sized( h, w, hh );
 }
 
 // A TGA has no signature: its header must hold together to count as one.
@@ -254,9 +251,7 @@ bool CheckTga( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	if ( start >= size || ( type < 9 && pixels > size - start ) ) {
 		return Fail( reason, "the TGA has fewer pixel bytes than its size needs" );
 	}
-	h.width = static_cast<int>( w );
-	h.height = static_cast<int>( hh );
-	return true;
+	return Sized( h, w, hh );
 }
 
 }  // namespace

@@ -3,33 +3,21 @@
 // the end, too few pixel bytes or an unknown format is a failed load like a missing file.
 #include "Engine.h"
 #include "EngineFixtures.h"
+#include "EngineFolderSupport.h"
 #include "ImageCheck_local.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using fixtures::Bytes;
 
-class ImageCheckTest : public ::testing::Test {
+class ImageCheckTest : public EngineFolderTest {
 protected:
-	void SetUp() override {
-		folder = MakeTempFolder( "imagecheck" );
-		ASSERT_FALSE( folder.empty() );
-		ASSERT_EQ( 0, chdir( folder.c_str() ) );
-		PR_InitTextures( 8 );
-	}
-	void TearDown() override {
-		PR_ShutdownTextures();
-		ASSERT_EQ( 0, chdir( "/" ) );
-		RemoveFolder( folder );
-	}
-	std::string folder;
+	ImageCheckTest() : EngineFolderTest( "imagecheck", 8, true ) {}
 };
 
 void Le16At( Bytes &b, size_t at, unsigned v ) {
