@@ -19,15 +19,17 @@ inline void Check( bool ok ) {
 	}
 }
 
-// A working folder of this process's own with a data/ folder, made once and entered.
+// A working folder of this process's own with a data/ folder, made once (under TMPDIR, which
+// the fuzz step points into its own output folder) and entered.
 inline void EnterWorkFolder() {
 	static bool entered = false;
 	if ( entered ) {
 		return;
 	}
-	char folder[] = "/tmp/trivorn-fuzz-XXXXXX";
-	Check( mkdtemp( folder ) != nullptr );
-	Check( chdir( folder ) == 0 );
+	const char *tmp = std::getenv( "TMPDIR" );
+	std::string folder = std::string( tmp && *tmp ? tmp : "/tmp" ) + "/trivorn-fuzz-XXXXXX";
+	Check( mkdtemp( &folder[0] ) != nullptr );
+	Check( chdir( folder.c_str() ) == 0 );
 	mkdir( "data", 0755 );
 	entered = true;
 }

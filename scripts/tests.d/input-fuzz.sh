@@ -114,6 +114,8 @@ PY
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1
+export TMPDIR=$out/tmp  # the working folders of the file readers' targets
+mkdir -p "$TMPDIR"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$out/$t-corpus" "$out/$t-found"
@@ -132,4 +134,5 @@ for i in "${!pids[@]}"; do
     status=1
   fi
 done
+rm -rf "$TMPDIR"
 exit $status
