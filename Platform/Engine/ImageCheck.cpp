@@ -229,7 +229,8 @@ bool CheckTga( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	const unsigned idLength = d[0], mapType = d[1], type = d[2], mapLength = Le16( d + 5 ), mapBits = d[7];
 	const unsigned w = Le16( d + 12 ), hh = Le16( d + 14 ), bits = d[16];
 	const bool mapped = type == 1 || type == 9, colour = type == 2 || type == 10, grey = type == 3 || type == 11;
-	bool sane = ( mapped || colour || grey ) && mapType <= 1 && ( mapped == ( mapType == 1 ) );
+	// A true-colour or grey image may carry a colour map it does not use; a mapped one needs it.
+	bool sane = ( mapped || colour || grey ) && mapType <= 1 && ( !mapped || mapType == 1 );
 	if ( mapType == 1 ) {
 		sane = sane && mapLength > 0 && ( mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32 );
 	}

@@ -85,6 +85,24 @@ TEST_F( ImageCheckTest, EachDocumentedFormatIsRecognisedWithItsSize ) {
 	}
 }
 
+// Some tools write a colour map into a true-colour TGA; it is skipped, the pixels are the image.
+TEST_F( ImageCheckTest, TrueColourTgaWithAnUnusedColourMapLoads ) {
+	Bytes tga = fixtures::MakeTga( 3, 2 );
+	tga[1] = 1;  // a colour map of two 24-bit entries, inserted before the pixels
+	Le16At( tga, 5, 2 );
+	tga[7] = 24;
+	tga.insert( tga.begin() + 18, { 1, 2, 3, 4, 5, 6 } );
+	EngineImageHeader header;
+	std::string reason;
+	ASSERT_TRUE( EngineCheckImage( tga.data(), tga.size(), header, reason ) ) << reason;
+	EXPECT_EQ( header.kind, IMAGE_TGA );
+	ASSERT_TRUE( fixtures::WriteFile( "mapped.tga", tga ) );
+	const int t = PR_LoadTexture( "mapped.tga" );
+	ASSERT_GE( t, 0 );
+	EXPECT_EQ( PR_GetTextureWidth( t ), 3 );
+	EXPECT_EQ( PR_GetTexturePixel( t, 2, 1 ) & 0xffffff, fixtures::TestColour( 2, 1 ) );
+}
+
 TEST_F( ImageCheckTest, BadHeadersAreRefusedBeforeDecoding ) {
 	Bytes hugeTga = fixtures::MakeTga( 2, 2 );
 	Le16At( hugeTga, 12, 60000 );
