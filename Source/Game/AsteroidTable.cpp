@@ -24,6 +24,7 @@ const char kSizeLetters[] = "LMS";
 // its models all over again in one frame; held here they are loaded once, with the first level.
 Model keptModels[ kKindCount * 3 ];
 bool modelsKept = false;
+bool rebuilding = false;  // Release called by Build: the held models stay
 
 void KeepAllModels() {
 	if ( modelsKept ) {
@@ -60,7 +61,10 @@ void AsteroidTableRecord::Build( int32_t level ) {
 	if ( level >= 1 ) {
 		KeepAllModels();
 	}
-	ReleaseRecords( *this );
+	// the old records go; the held models stay for the new table
+	rebuilding = true;
+	Release();
+	rebuilding = false;
 	if ( level < 1 ) {
 		return;
 	}
@@ -84,6 +88,9 @@ void AsteroidTableRecord::Build( int32_t level ) {
 
 void AsteroidTableRecord::Release() {
 	ReleaseRecords( *this );
+	if ( rebuilding ) {
+		return;
+	}
 	for ( Model &m : keptModels ) {
 		m.Free();
 	}
