@@ -26,6 +26,8 @@ void EngineGlPresent( int drawableWidth, int drawableHeight );
 // The back buffer's pixels, RGBA8 rows top to bottom.
 bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height );
 void EngineGlSetFiltering( bool trilinear );
+// PR_SetDrawBatching.
+void EngineGlSetBatching( bool on );
 // Changes whenever the back buffer's contents may have changed (clear, draw, resize).
 unsigned int EngineGlContentVersion();
 
