@@ -32,4 +32,6 @@ void EngineGlSetBatching( bool on );
 unsigned int EngineGlContentVersion();
 
 void EngineGlDeleteTexture( unsigned int name );
+// The top level of an uploaded texture as RGBA8 rows top to bottom; false without a context.
+bool EngineGlReadTexture( unsigned int name, int width, int height, std::vector<unsigned char> &rgba );
 void EngineGlDeleteObject( PR_ObjectData *data );

@@ -318,22 +318,54 @@ void ApplyFilter( bool trilinear ) {
 	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
 }
 
+// The card keeps DXT surfaces as they are.
+bool HaveS3tc() {
+	static int have = -1;
+	if ( have < 0 ) {
+		have = epoxy_has_gl_extension( "GL_EXT_texture_compression_s3tc" ) ? 1 : 0;
+	}
+	return have == 1;
+}
+
+GLenum DxtFormat( int kind ) {
+	return kind == 1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : ( kind == 3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT );
+}
+
+// Sends the texture to the card: a DXT surface as it is (its top level only), anything else as
+// RGBA8 with its mip levels made here. The pixels are not kept after that.
+bool UploadTexture( EngineTexture &t ) {
+	const bool compressed = !t.dxt.empty() && HaveS3tc();
+	if ( !compressed && !EngineTexturePixels( t ) ) {
+		return false;
+	}
+	glGenTextures( 1, &t.glName );
+	glBindTexture( GL_TEXTURE_2D, t.glName );
+	glPixelStorei( GL_UNPACK_ALIGNMENT, 1 );
+	if ( compressed ) {
+		glCompressedTexImage2D( GL_TEXTURE_2D, 0, DxtFormat( t.dxtKind ), t.width, t.height, 0, static_cast<GLsizei>( t.dxt.size() ), t.dxt.data() );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0 );
+	} else {
+		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data() );
+		glGenerateMipmap( GL_TEXTURE_2D );
+	}
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
+	ApplyFilter( trilinearFiltering );
+	t.trilinear = trilinearFiltering;
+	std::vector<unsigned char>().swap( t.rgba );
+	return true;
+}
+
 // The texture's OpenGL name, uploaded on first use; 0 for none.
 GLuint TextureName( int index ) {
 	EngineTexture *t = EngineGetTexture( index );
-	if ( !t || t->rgba.empty() ) {
+	if ( !t ) {
 		return 0;
 	}
 	if ( !t->glName ) {
-		glGenTextures( 1, &t->glName );
-		glBindTexture( GL_TEXTURE_2D, t->glName );
-		glPixelStorei( GL_UNPACK_ALIGNMENT, 1 );
-		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data() );
-		glGenerateMipmap( GL_TEXTURE_2D );
-		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
-		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
-		ApplyFilter( trilinearFiltering );
-		t->trilinear = trilinearFiltering;
+		if ( !UploadTexture( *t ) ) {
+			return 0;
+		}
 	} else {
 		glBindTexture( GL_TEXTURE_2D, t->glName );
 		if ( t->trilinear != trilinearFiltering ) {
@@ -766,6 +798,18 @@ void EngineGlDeleteTexture( unsigned int name ) {
 	if ( ready && name ) {
 		glDeleteTextures( 1, &name );
 	}
+}
+
+bool EngineGlReadTexture( unsigned int name, int width, int height, std::vector<unsigned char> &rgba ) {
+	if ( !ready || !name || width <= 0 || height <= 0 ) {
+		return false;
+	}
+	rgba.assign( static_cast<size_t>( width ) * height * 4, 0 );
+	glBindTexture( GL_TEXTURE_2D, name );
+	glPixelStorei( GL_PACK_ALIGNMENT, 1 );
+	glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data() );
+	glBindTexture( GL_TEXTURE_2D, 0 );
+	return true;
 }
 
 void EngineGlDeleteObject( PR_ObjectData *data ) {
