@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +139,19 @@ public:
 		screen->PlayFrame();
 		++frame;
 	}
+	// Frames of the given level, then the level cleared as the last shot would clear it.
+	void PlayLevel( int wanted, int frames ) {
+		if ( GameStats.level != wanted ) {
+			GameStats.level = wanted - 1;
+			LevelCleared = 1;
+			level = wanted;
+			Frame();  // the level change
+		}
+		for ( int i = 0; i < frames; ++i ) {
+			Frame();
+		}
+	}
+
 	void Stop() {
 		if ( started ) {
 			screen->EndPlay();
@@ -198,6 +212,27 @@ BENCHMARK( BM_GamePlay )
 	->Iterations( kFrames )
 	->Unit( benchmark::kMillisecond )
 	->UseRealTime();
+
+// A game from level 1 to level 10 on the display, each level played for a while and then
+// cleared: its peak memory (resident set) is the figure.
+void BM_GameToLevel10( benchmark::State &state ) {
+	GameRun run;
+	if ( const char *why = run.Start( 1024, 768, 1, false ) ) {
+		state.SkipWithError( why );
+		run.Stop();
+		return;
+	}
+	for ( auto _ : state ) {
+		for ( int level = 1; level <= 10; ++level ) {
+			run.PlayLevel( level, 120 );
+		}
+	}
+	rusage usage = {};
+	getrusage( RUSAGE_SELF, &usage );
+	state.counters[ "peak_rss_mb" ] = usage.ru_maxrss / 1024.0;
+	run.Stop();
+}
+BENCHMARK( BM_GameToLevel10 )->Iterations( 1 )->Unit( benchmark::kMillisecond )->UseRealTime();
 
 void BM_GameLogic( benchmark::State &state ) {
 	RunGame( state, true );

@@ -433,6 +433,21 @@ void PaceFrame() {
 	}
 }
 
+// With TRIVORN_FIRST_FRAME_FILE set, the wall-clock time of the first presented frame (seconds
+// since the epoch) goes into that file: the start-up benchmark's measure.
+void MarkFirstFrame() {
+	static bool marked = false;
+	const char *path = marked ? nullptr : std::getenv( "TRIVORN_FIRST_FRAME_FILE" );
+	marked = true;
+	if ( path && *path ) {
+		const double now = std::chrono::duration<double>( std::chrono::system_clock::now().time_since_epoch() ).count();
+		if ( FILE *f = std::fopen( path, "w" ) ) {
+			std::fprintf( f, "%.6f\n", now );
+			std::fclose( f );
+		}
+	}
+}
+
 }  // namespace
 
 int PR_Flip( int flags ) {
@@ -445,6 +460,7 @@ int PR_Flip( int flags ) {
 		SDL_GL_GetDrawableSize( window, &dw, &dh );
 		EngineGlPresent( dw, dh );
 		SDL_GL_SwapWindow( window );
+		MarkFirstFrame();
 		if ( vsync ) {
 			PaceFrame();
 		}

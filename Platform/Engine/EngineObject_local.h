@@ -16,6 +16,8 @@ struct EngineGroup {
 	int material;
 	int first;
 	int count;
+	float centre[3];  // a sphere round the group's corners, in the object's frame
+	float radius;
 };
 
 struct PR_ObjectData {

@@ -588,6 +588,40 @@ bool ItemState( const PR_DrawItem &item, DrawState &st ) {
 	return true;
 }
 
+// A model's triangle group wholly outside the camera's view (its sphere beyond one of the six
+// planes of the view): not drawn, and its texture not sent to the card for it.
+bool OutOfView( const PR_DrawItem &item, const PR_Matrix vp ) {
+	if ( !item.object || item.screenQuad || !item.object->data ) {
+		return false;
+	}
+	const PR_ObjectData *d = item.object->data;
+	if ( item.group < 0 || item.group >= static_cast<int>( d->groups.size() ) ) {
+		return false;
+	}
+	const EngineGroup &g = d->groups[item.group];
+	const PR_Matrix &w = item.world;
+	float c[3], scale = 0.0f;
+	for ( int k = 0; k < 3; k++ ) {
+		c[k] = g.centre[0] * w[0][k] + g.centre[1] * w[1][k] + g.centre[2] * w[2][k] + w[3][k];
+		scale = std::fmax( scale, std::sqrt( w[k][0] * w[k][0] + w[k][1] * w[k][1] + w[k][2] * w[k][2] ) );
+	}
+	const float r = g.radius * scale;
+	// clip = (x y z 1) . vp; the planes are w + x, w - x, w + y, w - y, w + z, w - z >= 0
+	for ( int axis = 0; axis < 3; axis++ ) {
+		for ( int sign = -1; sign <= 1; sign += 2 ) {
+			float plane[4];
+			for ( int row = 0; row < 4; row++ ) {
+				plane[row] = vp[row][3] + sign * vp[row][axis];
+			}
+			const float length = std::sqrt( plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2] );
+			if ( length > 0.0f && ( plane[0] * c[0] + plane[1] * c[1] + plane[2] * c[2] + plane[3] ) / length < -r ) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
 void AppendInstance( const PR_DrawItem &item ) {
 	const PR_Material &m = item.materialCopy;
 	const float *w = &item.world[0][0];
@@ -693,16 +727,16 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	const PR_DrawItem *lastCamera = nullptr;
 	PR_Matrix viewProjection;
 	for ( const PR_DrawItem *item : items ) {
-		DrawState st;
-		if ( !ItemState( *item, st ) ) {
-			continue;
-		}
 		if ( !lastCamera || std::memcmp( &lastCamera->camera, &item->camera, sizeof( PR_Camera ) ) != 0 ) {
 			PR_Matrix view, proj;
 			PR_GetViewMatrix( &item->camera, view );
 			Projection( item->camera, proj );
 			engine::Multiply( viewProjection, view, proj );
 			lastCamera = item;
+		}
+		DrawState st;
+		if ( ( batching && OutOfView( *item, viewProjection ) ) || !ItemState( *item, st ) ) {
+			continue;
 		}
 		engine::Copy( st.viewProjection, viewProjection );
 		states.push_back( st );
