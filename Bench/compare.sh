@@ -75,7 +75,7 @@ for _ in $(seq 1 "$runs"); do
   sleep 5
   c1=$(cpu_seconds $pid); t1=$(now)
   echo "( $c1 - $c0 ) / ( $t1 - $t0 )" | bc -l >> "$scratch/t-cores"
-  kill $pid 2> /dev/null; wait $pid 2> /dev/null
+  kill -KILL $pid 2> /dev/null; wait $pid 2> /dev/null
 done
 
 # ---- Trivorn: the benchmark programs
@@ -93,7 +93,8 @@ done
 # a median row's column: name pattern, column name
 column() {
   awk -F, -v pat="$2" -v col="$3" 'NR == 1 { for ( i = 1; i <= NF; i++ ) h[$i] = i; next }
-    $1 ~ pat && $1 ~ /_median/ { v = $h[col]; gsub( /"/, "", v ); print v; exit }' "$1"
+    $1 ~ pat && ( $1 ~ /_median/ || $1 !~ /_(mean|stddev|cv)/ ) { v = $h[col]; gsub( /"/, "", v ); last = v; if ( $1 ~ /_median/ ) { print v; done = 1; exit } }
+    END { if ( !done ) print last }' "$1"
 }
 fps() { column "$scratch/game.csv" "BM_GamePlay/$1/$2/$3/" '"fps"'; }
 
