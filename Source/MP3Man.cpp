@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <set>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -36,6 +37,13 @@ const int kMaxStartTries = 4;
 
 // 1 / 32767 as a 32-bit float, as the draw of a random track has always used it.
 const float kRandScale = 3.0518509e-05f;
+
+// The tracks already reported as unplayable: each is logged once per run, not at every draw
+// that lands on it, so error.log does not grow through a long session.
+std::set<std::string> &ReportedTracks() {
+	static std::set<std::string> reported;
+	return reported;
+}
 
 bool EndsWithMp3( const char *name ) {
 	const size_t length = std::strlen( name );
@@ -209,9 +217,11 @@ void MP3Man::StartRandomTrack() {
 		if ( result == Mp3Player::PLAY_STARTED ) {
 			return;
 		}
-		char message[kEntryBytes + 64];
-		std::snprintf( message, sizeof( message ), "Cannot play the music file %s", Track( i ) );
-		LogError( message, kSourceFile, __LINE__ );
+		if ( ReportedTracks().insert( Track( i ) ).second ) {
+			char message[kEntryBytes + 64];
+			std::snprintf( message, sizeof( message ), "Cannot play the music file %s", Track( i ) );
+			LogError( message, kSourceFile, __LINE__ );
+		}
 	}
 	// Nothing would start: rest silent until N rather than try again every second.
 	paused = 1;

@@ -12,7 +12,7 @@ packages=(
   libopenal-dev libmpg123-dev libenet-dev libzip-dev libtinyobjloader-dev
   libfreetype-dev libstb-dev fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils sox libsox-fmt-mp3 lame clang libclang-rt-14-dev
+  xvfb xauth xdotool x11-utils sox libsox-fmt-mp3 lame clang libclang-rt-14-dev python3
 )
 
 install_missing() {
@@ -55,12 +55,14 @@ case "$mode" in
       echo "== $(basename "$extra")"
       bash "$extra" "$root" || { status=1; extras_failed=$((extras_failed + 1)); }
     done
-    # One closing line for the whole run: the ctest cases plus each extra step as one test.
+    # One closing line for the whole run: the ctest cases plus each extra step as one test;
+    # a case that skipped itself (no display, run as root...) is counted apart.
     total=$(sed -n 's/.*tests failed out of \([0-9][0-9]*\).*/\1/p' "$log" | tail -1)
     failed=$(sed -n 's/.* \([0-9][0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
+    skipped=$(sed -n '/^The following tests did not run:/,/^$/p' "$log" | grep -c '(Skipped)$' || true)
     extras=$(ls "$root"/scripts/tests.d/*.sh 2>/dev/null | wc -l)
-    total=${total:-0}; failed=${failed:-0}
-    echo "tests: $(( total - failed + extras - extras_failed )) passed, $(( failed + extras_failed )) failed"
+    total=${total:-0}; failed=${failed:-0}; skipped=${skipped:-0}
+    echo "tests: $(( total - failed - skipped + extras - extras_failed )) passed, $(( failed + extras_failed )) failed, $skipped skipped"
     exit $status
     ;;
   *)

@@ -225,9 +225,13 @@ int PR_MemReport( const char *path );
 void PR_SetLogging( int on );
 // A time-stamped line in pr.log (printf format) while logging is on.
 void PR_Log( const char *format, ... ) __attribute__( ( format( printf, 1, 2 ) ) );
-// Ends the program: PR_Shutdown, a message box with the text and caption (on stderr when no
-// box can be shown), exit code 1.
+// Ends the program: the release routine (below), PR_Shutdown, a message box with the text and
+// caption (on stderr when no box can be shown), exit code 1.
 [[noreturn]] void PR_FatalError( const char *text, const char *caption );
+// A routine of the application that PR_FatalError runs once before PR_Shutdown, to release what
+// a normal shutdown would, so that mem.log names only real leaks; null: none.
+typedef void ( *PR_FatalReleaseFn )();
+void PR_SetFatalRelease( PR_FatalReleaseFn release );
 // The routine that shows PR_FatalError's box (Platform/System registers one); null: stderr.
 typedef void ( *PR_MessageBoxFn )( const char *text, const char *caption );
 void PR_SetFatalMessageBox( PR_MessageBoxFn show );

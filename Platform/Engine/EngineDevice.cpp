@@ -5,8 +5,9 @@
 //          first PR_SetMode; when no application window was given at all (tests, benchmarks)
 //          the engine opens a window of its own of the mode's size. Full screen is SDL's desktop full
 //          screen; the game's back buffer keeps the configured size and is scaled to the screen.
-// Headless with no display, when OpenGL 3.3 cannot start, or when asked: every call keeps its
-//          bookkeeping and draws nothing.
+// Headless with no display, or when asked: every call keeps its bookkeeping and draws nothing.
+//          A display that offers no OpenGL 3.3 core context makes EnumDisplaymodes answer 0 (no
+//          usable device); only the engine's own window (tests, benchmarks) then runs headless.
 // Needs    SDL2, the SDL window behind an AppWindow (Platform/System), stb_image_write.
 #include "EngineCore.h"
 #include "EngineFrame_local.h"
@@ -17,6 +18,7 @@
 #include "MessageBox.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <chrono>
@@ -128,7 +130,67 @@ void DropContext() {
 	// whose allocations then look like leaks to the sanitizers
 }
 
-// Makes the context and the back buffer; false leaves everything released.
+// An OpenGL 3.3 core context on w, current; null when the driver refuses one or offers less.
+SDL_GLContext MakeContext( SDL_Window *w ) {
+	SetGlAttributes();
+	SDL_GLContext made = SDL_GL_CreateContext( w );
+	if ( !made ) {
+		std::fprintf( stderr, "engine: no OpenGL 3.3 context: %s\n", SDL_GetError() );
+		return nullptr;
+	}
+	SDL_GL_MakeCurrent( w, made );
+	if ( epoxy_gl_version() < 33 ) {
+		std::fprintf( stderr, "engine: OpenGL 3.3 is needed, found %d.%d\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10 );
+		SDL_GL_MakeCurrent( w, nullptr );
+		SDL_GL_DeleteContext( made );
+		return nullptr;
+	}
+	return made;
+}
+
+// Whether OpenGL 3.3 can draw where the game will draw. The application's window keeps the
+// context made here for PR_SetMode; without one a hidden window of our own is tried and closed.
+bool ProbeDrawing() {
+	if ( context ) {
+		return true;
+	}
+	if ( appWindow ) {
+		SDL_Window *w = AppWindowSdl ? AppWindowSdl( appWindow ) : nullptr;
+		if ( !w ) {
+			return true;  // a headless test window: nothing is drawn into it
+		}
+		if ( !( SDL_GetWindowFlags( w ) & SDL_WINDOW_OPENGL ) ) {
+			std::fprintf( stderr, "engine: the display offers no OpenGL window\n" );
+			return false;
+		}
+		context = MakeContext( w );
+		if ( context ) {
+			window = w;
+		}
+		return context != nullptr;
+	}
+	if ( !videoStarted && SDL_InitSubSystem( SDL_INIT_VIDEO ) != 0 ) {
+		std::fprintf( stderr, "engine: no video: %s\n", SDL_GetError() );
+		return false;
+	}
+	videoStarted = true;
+	SetGlAttributes();
+	SDL_Window *probe = SDL_CreateWindow( "Trivorn", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN );
+	if ( !probe ) {
+		std::fprintf( stderr, "engine: no OpenGL window: %s\n", SDL_GetError() );
+		return false;
+	}
+	SDL_GLContext made = MakeContext( probe );
+	if ( made ) {
+		SDL_GL_MakeCurrent( probe, nullptr );
+		SDL_GL_DeleteContext( made );
+	}
+	SDL_DestroyWindow( probe );
+	return made != nullptr;
+}
+
+// Makes the context (unless the probe left one) and the back buffer; false leaves everything
+// released.
 bool StartDrawing( int width, int height ) {
 	window = FindWindow( width, height );
 	if ( !window ) {
@@ -138,10 +200,10 @@ bool StartDrawing( int width, int height ) {
 		// the engine's own window (tests, benchmarks) always stays a window
 		SDL_SetWindowFullscreen( window, SDL_WINDOW_FULLSCREEN_DESKTOP );
 	}
-	SetGlAttributes();
-	context = SDL_GL_CreateContext( window );
 	if ( !context ) {
-		std::fprintf( stderr, "engine: no OpenGL context: %s\n", SDL_GetError() );
+		context = MakeContext( window );
+	}
+	if ( !context ) {
 		DropContext();
 		return false;
 	}
@@ -201,7 +263,10 @@ int PR_Initialize( int polygonCapacity ) {
 
 int EnumDisplaymodes() {
 	// headless still answers a usable device so that the game runs its logic
-	return 6;
+	if ( PR_IsHeadless() || !HaveDisplay() ) {
+		return 6;
+	}
+	return ProbeDrawing() ? 6 : 0;
 }
 
 void PR_InitVirtual() {
@@ -258,7 +323,10 @@ int PR_SetMode( int width, int height, int refresh ) {
 	}
 	int w = width, h = height;
 	if ( !PR_RenderState.headless ) {
-		if ( !context && !StartDrawing( width, height ) ) {
+		if ( !EngineGlReady() && !StartDrawing( width, height ) ) {
+			if ( appWindow && AppWindowSdl && AppWindowSdl( appWindow ) ) {
+				return 0;  // the game's own window cannot be drawn into: the mode failed
+			}
 			GoHeadless( "OpenGL 3.3 could not start" );
 		} else if ( context ) {
 			// windowed: the back buffer is the client area

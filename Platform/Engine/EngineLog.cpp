@@ -21,6 +21,7 @@ namespace {
 
 int loggingOn = 0;
 PR_MessageBoxFn messageBox = nullptr;
+PR_FatalReleaseFn fatalRelease = nullptr;
 const char kLogFile[] = "pr.log";
 
 }  // namespace
@@ -51,6 +52,10 @@ void PR_Log( const char *format, ... ) {
 	std::fclose( f );
 }
 
+void PR_SetFatalRelease( PR_FatalReleaseFn release ) {
+	fatalRelease = release;
+}
+
 void PR_SetFatalMessageBox( PR_MessageBoxFn show ) {
 	messageBox = show;
 }
@@ -59,6 +64,10 @@ void PR_FatalError( const char *text, const char *caption ) {
 	const char *shownText = text ? text : "";
 	const char *shownCaption = caption ? caption : "";
 	PR_Log( "Fatal error: %s (%s)", shownText, shownCaption );
+	if ( PR_FatalReleaseFn release = fatalRelease ) {
+		fatalRelease = nullptr;  // once, even when the release itself ends in a fatal error
+		release();
+	}
 	PR_Shutdown();
 	if ( messageBox ) {
 		std::fprintf( stderr, "%s: %s\n", shownCaption, shownText );

@@ -1,7 +1,8 @@
 // EngineTexture.cpp -- the texture table, in place of the old engine's textures.
 //
-// Offers   PR_InitTextures, PR_LoadTexture (decoded by content: DDS by our reader, everything
-//          else through SDL2_image, TGA tried last as it has no signature), one index per file
+// Offers   PR_InitTextures, PR_LoadTexture (recognised and checked by content first, see
+//          ImageCheck.cpp: DDS by our reader, PNG, JPEG, BMP, PCX and TGA through SDL2_image as
+//          that one type only), one index per file
 //          name regardless of case with a count of its users, PR_FreeTexture, the format and
 //          stage settings (kept only), sizes and texels for tests, and textures from pixels.
 // Does not keep more than the top mip level of a file; mip levels are made at upload. Keeps no
@@ -13,6 +14,7 @@
 #include "EngineGl_local.h"
 #include "EngineScene_local.h"
 #include "EngineTexture_local.h"
+#include "ImageCheck_local.h"
 
 #include "Paths.h"
 
@@ -105,27 +107,23 @@ bool FromSurface( SDL_Surface *surface, int &width, int &height, std::vector<uns
 }  // namespace
 
 bool EngineDecodeImage( const unsigned char *data, size_t size, int &width, int &height, std::vector<unsigned char> &rgba ) {
-	if ( !data || size == 0 ) {
+	EngineImageHeader header;
+	std::string reason;
+	if ( !EngineCheckImage( data, size, header, reason ) ) {
+		PR_Log( "Image refused: %s", reason.c_str() );
 		return false;
 	}
-	if ( EngineDecodeDds( data, size, width, height, rgba ) ) {
-		return true;
-	}
-	if ( size >= 4 && data[0] == 'D' && data[1] == 'D' && data[2] == 'S' && data[3] == ' ' ) {
-		return false;  // a DDS we cannot read is not worth guessing at as another format
+	if ( header.kind == IMAGE_DDS ) {
+		return EngineDecodeDds( data, size, width, height, rgba );
 	}
 	SDL_RWops *rw = SDL_RWFromConstMem( data, static_cast<int>( size ) );
-	if ( rw && FromSurface( IMG_Load_RW( rw, 0 ), width, height, rgba ) ) {
-		SDL_RWclose( rw );
-		return true;
+	if ( !rw ) {
+		return false;
 	}
-	if ( rw ) {
-		SDL_RWseek( rw, 0, RW_SEEK_SET );
-		const bool ok = FromSurface( IMG_LoadTyped_RW( rw, 0, "TGA" ), width, height, rgba );
-		SDL_RWclose( rw );
-		return ok;
-	}
-	return false;
+	const bool ok = FromSurface( IMG_LoadTyped_RW( rw, 0, EngineImageTypeName( header.kind ) ), width, height, rgba ) &&
+	                width == header.width && height == header.height;
+	SDL_RWclose( rw );
+	return ok;
 }
 
 EngineTexture *EngineGetTexture( int index ) {

@@ -2,13 +2,15 @@
 //
 // Offers   PR_LoadFont, PR_FreeFont (EngineText.h), FontLoadFile (Font_local.h).
 // The .pft is opened as a ZIP of its own with libzip, never through the open data archive;
-// its atlas is decoded by SDL2_image and becomes a texture of the font's own.
+// its atlas is checked against the table (ImageCheck.cpp), decoded by SDL2_image and becomes a
+// texture of the font's own.
 // Does not share atlases between loads of one file: each font frees exactly its own texture.
 // Needs    libzip, SDL2_image, EngineCreateTextureRGBA (EngineScene_local.h), ResolveGamePath.
 #include "EngineText.h"
 #include "EngineCore.h"
 #include "EngineScene_local.h"
 #include "Font_local.h"
+#include "ImageCheck_local.h"
 #include "Paths.h"
 
 #include <SDL.h>
@@ -79,9 +81,24 @@ const char *ImageType( const std::string &entry ) {
 	return nullptr;
 }
 
-// Decodes the atlas into RGBA8 rows, checking that it has the size the table gives.
+// Decodes the atlas into RGBA8 rows, once its header shows the format its name gives and the
+// size the table gives.
 bool DecodeAtlas( const std::vector<unsigned char> &bytes, const char *type, int width, int height,
                   std::vector<unsigned char> &rgba, std::string &reason ) {
+	EngineImageHeader header;
+	if ( !EngineCheckImage( bytes.data(), bytes.size(), header, reason ) ) {
+		reason = "the atlas is refused: " + reason;
+		return false;
+	}
+	const char *found = EngineImageTypeName( header.kind );
+	if ( !found || std::strcmp( found, type ) != 0 ) {
+		reason = "the atlas is not the image its name says";
+		return false;
+	}
+	if ( header.width != width || header.height != height ) {
+		reason = "the atlas has another size than its table says";
+		return false;
+	}
 	SDL_RWops *rw = SDL_RWFromConstMem( bytes.data(), static_cast<int>( bytes.size() ) );
 	if ( !rw ) {
 		reason = "cannot read the atlas";

@@ -162,7 +162,7 @@ AppWindow *AppWindowCreate( const AppWindowDesc &desc ) {
 	}
 	SDL_Window *sdl = SDL_CreateWindow( desc.title ? desc.title : "", desc.x, desc.y, desc.width, desc.height, flags );
 	if ( !sdl ) {
-		// A display without OpenGL still gets its window; the engine then draws nothing.
+		// A display without OpenGL still gets its window; the engine then finds no usable device.
 		sdl = SDL_CreateWindow( desc.title ? desc.title : "", desc.x, desc.y, desc.width, desc.height, flags & ~SDL_WINDOW_OPENGL );
 	}
 	if ( !sdl ) {

@@ -22,6 +22,8 @@ static const char kBadSizeMessage[] = "Device configuration holds a screen size 
 static const int kResolutions[5][2] = {
 	{ 640, 480 }, { 800, 600 }, { 1024, 768 }, { 1280, 1024 }, { 1600, 1200 }
 };
+// The longest side a window and its OpenGL back buffer may have.
+static const int kMaxScreenSide = 16384;
 static const int kSafeWidth = 640;
 static const int kSafeHeight = 480;
 // A short file is deleted and opened again; when the delete fails this happens once more.
@@ -130,7 +132,8 @@ void LoadDevConfig() {
 	if ( DevConfig.resolution >= 0 && DevConfig.resolution <= 4 ) {
 		DevConfig.width = kResolutions[DevConfig.resolution][0];
 		DevConfig.height = kResolutions[DevConfig.resolution][1];
-	} else if ( DevConfig.width <= 0 || DevConfig.height <= 0 ) {
+	} else if ( DevConfig.width <= 0 || DevConfig.height <= 0 || DevConfig.width > kMaxScreenSide ||
+	            DevConfig.height > kMaxScreenSide ) {
 		LogError( kBadSizeMessage, kConfigSource, __LINE__ );
 		DevConfig.width = kSafeWidth;
 		DevConfig.height = kSafeHeight;

@@ -74,6 +74,15 @@ static void WriteTestReport() {
 	std::rename( temp.c_str(), reportPath.c_str() );
 }
 
+namespace {
+
+// A fatal error after start-up: what Shutdown frees is freed all the same.
+void ReleaseForFatal() {
+	gameEngine.Shutdown();
+}
+
+}  // namespace
+
 GameEngine::GameEngine() : running( false ), render( nullptr ), keyboard( nullptr ), objectManager( nullptr ), networkMan( nullptr ) {}
 
 void GameEngine::Start() {
@@ -83,6 +92,7 @@ void GameEngine::Start() {
 	render = new Render;
 	keyboard = new Keyboard;
 	objectManager = new ObjectManager;
+	PR_SetFatalRelease( ReleaseForFatal );
 
 	render->Init();
 	// A keyboard that could not be made has shown its box; the game runs without keys.
@@ -100,6 +110,7 @@ void GameEngine::Start() {
 }
 
 void GameEngine::Shutdown() {
+	PR_SetFatalRelease( nullptr );
 	if ( objectManager ) {
 		objectManager->Clear();
 		delete objectManager;

@@ -17,7 +17,8 @@ int main( int argc, char **argv ) {
 
 	LoadDevConfig();
 	if ( !CreateAppWindow( kShowNormal ) ) {
-		return 0;
+		// No display or no window: the reason is on standard error; the run failed.
+		return 1;
 	}
 	int argCount = 0;
 	char **args = ParseCommandLine( GetProgramCommandLine(), &argCount );

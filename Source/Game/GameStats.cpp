@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 GameStatsRecord GameStats;
 
@@ -59,21 +62,45 @@ void GameStatsRecord::ResetForGame() {
 	}
 }
 
-void GameStatsRecord::LoadHighScores() {
+namespace {
+
+// The three all-time bests of hscore.dat; false when the file is missing or short.
+bool ReadHighScores( int32_t &score, int32_t &total, int32_t &level ) {
 	const std::string path = ResolveGamePath( HighScoreFile );
 	FILE *file = std::fopen( path.c_str(), "rb" );
 	if ( !file ) {
-		return;
+		return false;
 	}
 	unsigned char bytes[ kHighScoreBytes ];
 	const size_t got = std::fread( bytes, 1, sizeof( bytes ), file );
 	std::fclose( file );
 	if ( got < sizeof( bytes ) ) {
-		return;
+		return false;
 	}
-	bestScore = GetI32( bytes );
-	bestTotalScore = GetI32( bytes + 4 );
-	bestLevel = GetI32( bytes + 8 );
+	score = GetI32( bytes );
+	total = GetI32( bytes + 4 );
+	level = GetI32( bytes + 8 );
+	return true;
+}
+
+}  // namespace
+
+void GameStatsRecord::LoadHighScores() {
+	int32_t score = 0, total = 0, level = 0;
+	if ( ReadHighScores( score, total, level ) ) {
+		bestScore = score;
+		bestTotalScore = total;
+		bestLevel = level;
+	}
+}
+
+void GameStatsRecord::MergeHighScores() {
+	int32_t score = 0, total = 0, level = 0;
+	if ( ReadHighScores( score, total, level ) ) {
+		RaiseTo( bestScore, score );
+		RaiseTo( bestTotalScore, total );
+		RaiseTo( bestLevel, level );
+	}
 }
 
 void GameStatsRecord::SaveHighScores() const {
@@ -83,19 +110,39 @@ void GameStatsRecord::SaveHighScores() const {
 	PutI32( bytes + 8, bestLevel );
 
 	const std::string path = ResolveGamePath( HighScoreFile );
-	const std::string temp = path + ".new";
-	FILE *file = std::fopen( temp.c_str(), "wb" );
-	if ( !file ) {
+	// A write-protected file stays as it is: opening it for writing would fail for its owner,
+	// so the rename must not replace it either (checked by its mode, which holds for root too).
+	mode_t mode = 0644;
+	struct stat old;
+	if ( stat( path.c_str(), &old ) == 0 ) {
+		if ( !S_ISREG( old.st_mode ) || ( old.st_mode & ( S_IWUSR | S_IWGRP | S_IWOTH ) ) == 0 ||
+		     access( path.c_str(), W_OK ) != 0 ) {
+			return;
+		}
+		mode = old.st_mode & 07777;
+	} else {
+		const mode_t mask = umask( 0 );
+		umask( mask );
+		mode &= ~mask;
+	}
+	// A name of this process's own, so two games in one folder never write into each other's.
+	std::string temp = path + ".XXXXXX";
+	const int fd = mkstemp( &temp[ 0 ] );
+	if ( fd < 0 ) {
 		return;
 	}
-	const bool written = std::fwrite( bytes, 1, sizeof( bytes ), file ) == sizeof( bytes );
-	const bool closed = std::fclose( file ) == 0;
-	if ( !written || !closed || std::rename( temp.c_str(), path.c_str() ) != 0 ) {
+	bool ok = fchmod( fd, mode ) == 0;
+	ok = ok && write( fd, bytes, sizeof( bytes ) ) == static_cast<ssize_t>( sizeof( bytes ) );
+	ok = ok && fsync( fd ) == 0;  // on the disk before the name points at it
+	ok = close( fd ) == 0 && ok;
+	if ( !ok || std::rename( temp.c_str(), path.c_str() ) != 0 ) {
 		std::remove( temp.c_str() );  // the old file stays as it was
 	}
 }
 
 void GameStatsRecord::RaiseBests() {
+	// Another game in the same folder may have saved higher bests since the title read them.
+	MergeHighScores();
 	RaiseTo( bestScore, gameBestScore );
 	RaiseTo( bestTotalScore, totalScore );
 	RaiseTo( bestLevel, level );

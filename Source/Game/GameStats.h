@@ -36,11 +36,14 @@ struct GameStatsRecord {
 	void ResetForGame();
 	// Replaces the three all-time bests from hscore.dat; a missing or short file changes nothing.
 	void LoadHighScores();
+	// Raises each of the three all-time bests to the one in hscore.dat when that is higher.
+	void MergeHighScores();
 	// Writes the three all-time bests to hscore.dat; failures are silent. The file is written
-	// under a new name first and renamed over the old one, so it is never left short.
+	// under a name of this process's own, flushed to the disk and renamed over the old one, so it
+	// is never left short; a write-protected hscore.dat is left alone.
 	void SaveHighScores() const;
-	// At a game's end: raises each all-time and session best that this game beat (signed, each on
-	// its own), then SaveHighScores.
+	// At a game's end: MergeHighScores, raises each all-time and session best that this game beat
+	// (signed, each on its own), then SaveHighScores.
 	void RaiseBests();
 };
 

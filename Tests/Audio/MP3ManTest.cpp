@@ -302,7 +302,11 @@ TEST_F( MP3ManMusicTest, AFailedStartIsReportedAndAnotherTrackTried ) {
 		EXPECT_TRUE( Mp3Player::IsPlaying() ) << press;
 		Frame( { KEY_N } );
 	}
-	EXPECT_NE( ErrorLog().find( "broken.mp3" ), std::string::npos );
+	// Reported the first time only, however often the draw lands on it.
+	const std::string log = ErrorLog();
+	const size_t first = log.find( "broken.mp3" );
+	ASSERT_NE( first, std::string::npos );
+	EXPECT_EQ( log.find( "broken.mp3", first + 1 ), std::string::npos ) << log;
 }
 
 TEST_F( MP3ManMusicTest, WhenNoTrackStartsTheMusicRestsUntilN ) {
@@ -320,11 +324,12 @@ TEST_F( MP3ManMusicTest, WhenNoTrackStartsTheMusicRestsUntilN ) {
 		Frame();
 	}
 	EXPECT_EQ( ErrorLog(), log );
-	// Music files gone while the game runs: the path is missing, reported the same way.
+	// Music files gone while the game runs: nothing starts, and the tracks already reported are
+	// not reported again.
 	RemoveFolder( music );
 	Frame( { KEY_N } );
 	EXPECT_EQ( mp3Man.paused, 1 );
-	EXPECT_GT( ErrorLog().size(), log.size() );
+	EXPECT_EQ( ErrorLog(), log );
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -202,8 +203,12 @@ TEST_F( ConfigTest, FileIsFoundRegardlessOfCase ) {
 }
 
 TEST_F( ConfigTest, SizeThatCannotMakeAWindowIsLoggedAndReplaced ) {
-	struct Case { int width, height; } cases[] = { { 0, 480 }, { 640, 0 }, { -5, 300 }, { 300, -1 } };
+	struct Case { int width, height; } cases[] = {
+		{ 0, 480 }, { 640, 0 }, { -5, 300 }, { 300, -1 }, { 100000, 480 }, { 640, 100000 },
+		{ 16385, 16385 }, { INT32_MAX, INT32_MIN }, { INT32_MIN, INT32_MAX },
+	};
 	for ( const Case &c : cases ) {
+		SCOPED_TRACE( std::to_string( c.width ) + "x" + std::to_string( c.height ) );
 		std::filesystem::remove( work.File( "error.log" ) );
 		WriteConfig( Bytes( Record( 8, c.width, c.height ) ) );
 		LoadDevConfig();
@@ -211,6 +216,13 @@ TEST_F( ConfigTest, SizeThatCannotMakeAWindowIsLoggedAndReplaced ) {
 		EXPECT_EQ( DevConfig.height, 480 );
 		EXPECT_NE( Log().find( "Error: Device configuration holds a screen size that cannot make a window." ), std::string::npos );
 	}
+	// The largest sides still taken as stored.
+	std::filesystem::remove( work.File( "error.log" ) );
+	WriteConfig( Bytes( Record( 8, 16384, 1 ) ) );
+	LoadDevConfig();
+	EXPECT_EQ( DevConfig.width, 16384 );
+	EXPECT_EQ( DevConfig.height, 1 );
+	EXPECT_EQ( Log(), "" );
 }
 
 TEST_F( ConfigTest, MusicFolderIsAlwaysTerminated ) {

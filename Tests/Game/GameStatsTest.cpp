@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,21 @@ protected:
 		}
 		return bytes;
 	}
+	// The names in a folder, sorted.
+	static std::vector<std::string> FolderEntries( const char *path ) {
+		std::vector<std::string> names;
+		if ( DIR *d = opendir( path ) ) {
+			while ( dirent *e = readdir( d ) ) {
+				const std::string name = e->d_name;
+				if ( name != "." && name != ".." ) {
+					names.push_back( name );
+				}
+			}
+			closedir( d );
+		}
+		std::sort( names.begin(), names.end() );
+		return names;
+	}
 	std::string folder;
 	char previous[ 4096 ];
 };
@@ -78,10 +95,65 @@ TEST_F( GameStatsTest, FileIsTwelveLittleEndianBytesAndReadsBack ) {
 	EXPECT_EQ( loaded.bestTotalScore, -2 );
 	EXPECT_EQ( loaded.bestLevel, 36 );
 	EXPECT_EQ( loaded.yourBestScore, 0 );  // session bests never come from the file
-	// Saving again replaces the file and leaves nothing else beside it.
+	// Saving again replaces the file, keeps its mode and leaves nothing else beside it.
+	ASSERT_EQ( chmod( "data/hscore.dat", 0640 ), 0 );
 	WithBests( 7, 8, 9 ).SaveHighScores();
 	EXPECT_EQ( ReadFile().size(), 12u );
-	EXPECT_NE( access( "data/hscore.dat.new", F_OK ), 0 );
+	struct stat st;
+	ASSERT_EQ( stat( "data/hscore.dat", &st ), 0 );
+	EXPECT_EQ( st.st_mode & 0777, 0640u );
+	EXPECT_EQ( FolderEntries( "data" ), std::vector<std::string>{ "hscore.dat" } );
+}
+
+// Two copies of the game in one folder: each read the file when its title opened, then they end
+// their games in turn. Neither may lose a best the other saved.
+TEST_F( GameStatsTest, TwoGamesInOneFolderSavingInTurnKeepTheHigherBests ) {
+	WithBests( 100, 200, 3 ).SaveHighScores();
+	GameStatsRecord first, second;
+	first.LoadHighScores();
+	second.LoadHighScores();
+
+	first.gameBestScore = 900;  // a better score, a worse total
+	first.totalScore = 150;
+	first.level = 2;
+	first.RaiseBests();
+
+	second.gameBestScore = 400;  // a worse score, better total and level
+	second.totalScore = 5000;
+	second.level = 7;
+	second.RaiseBests();
+	EXPECT_EQ( second.bestScore, 900 );
+	EXPECT_EQ( second.bestTotalScore, 5000 );
+	EXPECT_EQ( second.bestLevel, 7 );
+	EXPECT_EQ( second.yourBestScore, 400 );  // the session bests are this copy's own
+
+	first.ResetForGame();
+	first.RaiseBests();  // a poor second game of the first copy
+	GameStatsRecord loaded;
+	loaded.LoadHighScores();
+	EXPECT_EQ( loaded.bestScore, 900 );
+	EXPECT_EQ( loaded.bestTotalScore, 5000 );
+	EXPECT_EQ( loaded.bestLevel, 7 );
+	EXPECT_EQ( FolderEntries( "data" ), std::vector<std::string>{ "hscore.dat" } );
+}
+
+// Write protection is read from the file's mode, so this holds when run as root as well.
+TEST_F( GameStatsTest, WriteProtectedFileStaysAsItIs ) {
+	WithBests( 1, 2, 3 ).SaveHighScores();
+	ASSERT_EQ( chmod( "data/hscore.dat", 0444 ), 0 );
+	GameStatsRecord s = WithBests( 1, 2, 3 );
+	s.gameBestScore = 5000;
+	s.totalScore = 6000;
+	s.level = 9;
+	s.RaiseBests();
+	EXPECT_EQ( s.bestScore, 5000 );  // raised in memory all the same
+	const std::vector<unsigned char> expected = { 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0 };
+	EXPECT_EQ( ReadFile(), expected );
+	struct stat st;
+	ASSERT_EQ( stat( "data/hscore.dat", &st ), 0 );
+	EXPECT_EQ( st.st_mode & 0777, 0444u );
+	EXPECT_EQ( FolderEntries( "data" ), std::vector<std::string>{ "hscore.dat" } );
+	chmod( "data/hscore.dat", 0644 );
 }
 
 TEST_F( GameStatsTest, MissingShortOrLongFiles ) {
@@ -135,6 +207,7 @@ TEST_F( GameStatsTest, RaiseBestsEachOnItsOwnAndWritesTheFile ) {
 	for ( const Case &c : cases ) {
 		SCOPED_TRACE( c.name );
 		GameStatsRecord s = WithBests( c.fileScore, c.fileTotal, c.fileLevel );
+		s.SaveHighScores();  // the file holds the bests the title read
 		s.yourBestScore = 300;
 		s.gameBestScore = c.gameBest;
 		s.score = c.score;

@@ -169,6 +169,12 @@ TEST_F( FontFileTest, BrokenFilesAreRefused ) {
 	MakeTestFont( 8, kGlyphs, metrics, atlas );
 	std::string wrongSize = metrics;
 	wrongSize.replace( wrongSize.find( "atlas.tga 24 8" ), 14, "atlas.tga 24 9" );
+	// An atlas whose header is far larger than its table says: refused from the header alone.
+	std::string hugeAtlas = atlas;
+	hugeAtlas[12] = hugeAtlas[14] = '\x00';
+	hugeAtlas[13] = hugeAtlas[15] = '\x20';  // 8192 x 8192
+	std::string pngAtlas = metrics;  // a TGA named as a PNG
+	pngAtlas.replace( pngAtlas.find( "atlas.tga" ), 9, "atlas.png" );
 	struct Case { const char *file; std::vector<ZipEntryData> entries; };
 	const Case cases[] = {
 		{ "no-metrics.pft", { { "atlas.tga", atlas } } },
@@ -176,12 +182,15 @@ TEST_F( FontFileTest, BrokenFilesAreRefused ) {
 		{ "bad-atlas.pft", { { "metrics.txt", metrics }, { "atlas.tga", "not an image" } } },
 		{ "wrong-size.pft", { { "metrics.txt", wrongSize }, { "atlas.tga", atlas } } },
 		{ "bad-table.pft", { { "metrics.txt", "pft 7\n" }, { "atlas.tga", atlas } } },
+		{ "huge-atlas.pft", { { "metrics.txt", metrics }, { "atlas.tga", hugeAtlas } } },
+		{ "misnamed-atlas.pft", { { "metrics.txt", pngAtlas }, { "atlas.png", atlas } } },
 	};
 	for ( const Case &c : cases ) {
 		ASSERT_TRUE( WriteStoredZip( Path( c.file ), c.entries ) );
 		std::string reason;
 		EXPECT_EQ( FontLoadFile( Path( c.file ).c_str(), reason ), nullptr ) << c.file;
 		EXPECT_FALSE( reason.empty() ) << c.file;
+		EXPECT_EQ( reason.find( "cannot decode" ), std::string::npos ) << c.file << ": " << reason;
 	}
 	FILE *f = std::fopen( Path( "plain.pft" ).c_str(), "wb" );
 	ASSERT_NE( f, nullptr );
