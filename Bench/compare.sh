@@ -39,6 +39,8 @@ bench="$build/Bench"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if ( NR == 0 ) print "-"; else if ( NR % 2 ) print v[( NR + 1 ) / 2]; else print ( v[NR / 2] + v[NR / 2 + 1] ) / 2 }'; }
 now() { date +%s.%N; }
+# Arithmetic on decimals: calc "1.5 - 0.25".
+calc() { awk "BEGIN { print $* }"; }
 # Polls until a visible window of the class is there (at most 15 s); prints the time then.
 window_shown() {
   for _ in $(seq 1 1500); do
@@ -68,13 +70,13 @@ for _ in $(seq 1 "$runs"); do
   pid=$!
   shown=$(window_shown TrivornEngClass)
   for _ in $(seq 1 1000); do [ -s "$scratch/first" ] && break; sleep 0.01; done
-  [ -n "$shown" ] && echo "$shown - $start" | bc -l >> "$scratch/t-window"
-  [ -s "$scratch/first" ] && echo "$(cat "$scratch/first") - $start" | bc -l >> "$scratch/t-first"
+  [ -n "$shown" ] && calc "$shown - $start" >> "$scratch/t-window"
+  [ -s "$scratch/first" ] && calc "$(cat "$scratch/first") - $start" >> "$scratch/t-first"
   sleep 2
   c0=$(cpu_seconds $pid); t0=$(now)
   sleep 5
   c1=$(cpu_seconds $pid); t1=$(now)
-  echo "( $c1 - $c0 ) / ( $t1 - $t0 )" | bc -l >> "$scratch/t-cores"
+  calc "( $c1 - $c0 ) / ( $t1 - $t0 )" >> "$scratch/t-cores"
   kill -KILL $pid 2> /dev/null; wait $pid 2> /dev/null
 done
 
@@ -88,7 +90,7 @@ done
 : > "$scratch/t-rss"
 for _ in $(seq 1 "$runs"); do
   /usr/bin/time -f "%M" -o "$scratch/rss" "$bench/bench_GameBench" --benchmark_filter='BM_GameToLevel10' > /dev/null 2>&1
-  echo "$(tail -1 "$scratch/rss") / 1024" | bc -l >> "$scratch/t-rss"
+  calc "$(tail -1 "$scratch/rss") / 1024" >> "$scratch/t-rss"
 done
 # a median row's column: name pattern, column name
 column() {
@@ -110,14 +112,14 @@ for mode in 3 4; do
       /usr/bin/time -f "%M" -o "$scratch/bsu-rss" "$bsu" -w -na -v $mode > /dev/null 2>&1 &
     tpid=$!
     shown=$(window_shown chromium)
-    [ -n "$shown" ] && [ $mode = 3 ] && echo "$shown - $start" | bc -l >> "$scratch/b-window"
+    [ -n "$shown" ] && [ $mode = 3 ] && calc "$shown - $start" >> "$scratch/b-window"
     sleep 2
     xdotool key Return; sleep 0.5; xdotool key Return  # the menu's first entry: a new game
     sleep 12
     kill $(pgrep -P $tpid) 2> /dev/null; wait $tpid 2> /dev/null
     # the samples of the game (after the menu's seconds)
     [ -s "$scratch/hud/fps" ] && hud_fps "$scratch/hud/fps" 6 >> "$scratch/b-fps-$( [ $mode = 3 ] && echo 1024 || echo 1280 )"
-    [ -s "$scratch/bsu-rss" ] && echo "$(tail -1 "$scratch/bsu-rss") / 1024" | bc -l >> "$scratch/b-rss"
+    [ -s "$scratch/bsu-rss" ] && calc "$(tail -1 "$scratch/bsu-rss") / 1024" >> "$scratch/b-rss"
   done
 done
 
@@ -147,7 +149,7 @@ printf '%-58s %.0f frames/s\n' "game at 1280x960" "$(median < "$scratch/b-fps-12
 printf '%-58s %.2f s\n' "exec to window shown" "$(median < "$scratch/b-window")"
 printf '%-58s %.0f MB\n' "peak RSS in a game" "$(median < "$scratch/b-rss")"
 echo
-ratio() { echo "$1 / $2" | bc -l 2> /dev/null | awk '{ printf "%.2f", $1 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if ( a != "" && b + 0 > 0 ) printf "%.2f", a / b; else printf "-" }'; }
 b1024=$(median < "$scratch/b-fps-1024"); b1280=$(median < "$scratch/b-fps-1280")
 printf '%-58s %s\n' "Trivorn / Chromium B.S.U." "ratio"
 printf '%-58s %s\n' "frames/s, level 10 at 1024x768 / B.S.U. at 1024x768" "$(ratio "$(fps 1024 768 10)" "$b1024")"

@@ -142,26 +142,15 @@ void FinishObject( PR_Object *object ) {
 	}
 	object->radius = std::sqrt( radius2 );
 	d->closed = d->quad ? 0 : ClosedSurface( *d );
-	// each group's sphere: the middle of its box and the farthest corner from it
+	// each group's box
 	for ( EngineGroup &g : d->groups ) {
-		float gl[3] = { 0.0f, 0.0f, 0.0f }, gh[3] = { 0.0f, 0.0f, 0.0f };
 		for ( int i = g.first; i < g.first + g.count; i++ ) {
 			const float *p = d->vertices[d->indices[i]].position;
 			for ( int k = 0; k < 3; k++ ) {
-				gl[k] = i == g.first ? p[k] : std::fmin( gl[k], p[k] );
-				gh[k] = i == g.first ? p[k] : std::fmax( gh[k], p[k] );
+				g.low[k] = i == g.first ? p[k] : std::fmin( g.low[k], p[k] );
+				g.high[k] = i == g.first ? p[k] : std::fmax( g.high[k], p[k] );
 			}
 		}
-		float r2 = 0.0f;
-		for ( int k = 0; k < 3; k++ ) {
-			g.centre[k] = ( gl[k] + gh[k] ) * 0.5f;
-		}
-		for ( int i = g.first; i < g.first + g.count; i++ ) {
-			const float *p = d->vertices[d->indices[i]].position;
-			const float dx = p[0] - g.centre[0], dy = p[1] - g.centre[1], dz = p[2] - g.centre[2];
-			r2 = std::fmax( r2, dx * dx + dy * dy + dz * dz );
-		}
-		g.radius = std::sqrt( r2 );
 	}
 	object->boundsMin = lo;
 	object->boundsMax = hi;
@@ -306,7 +295,7 @@ PR_Object *PR_LoadPRO( const char *file, int flags ) {
 			d->indices.push_back( found.first->second );
 		}
 		const int material = groupOrder[g] < 0 ? -1 : tableIndex[groupOrder[g]];
-		d->groups.push_back( EngineGroup{ material, first, static_cast<int>( groupVertices[g].size() ), { 0.0f, 0.0f, 0.0f }, 0.0f } );
+		d->groups.push_back( EngineGroup{ material, first, static_cast<int>( groupVertices[g].size() ), { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f } } );
 	}
 	FinishObject( object );
 	return object;
@@ -337,7 +326,7 @@ PR_Object *PR_CreateQuadObject( int material ) {
 	};
 	d->vertices.assign( corner, corner + 4 );
 	d->indices = { 0, 1, 2, 0, 2, 3 };
-	d->groups.push_back( EngineGroup{ material, 0, 6, { 0.0f, 0.0f, 0.0f }, 0.0f } );
+	d->groups.push_back( EngineGroup{ material, 0, 6, { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f } } );
 	FinishObject( object );
 	return object;
 }

@@ -16,8 +16,8 @@ struct EngineGroup {
 	int material;
 	int first;
 	int count;
-	float centre[3];  // a sphere round the group's corners, in the object's frame
-	float radius;
+	float low[3];     // the box round the group's corners, in the object's frame
+	float high[3];
 };
 
 struct PR_ObjectData {

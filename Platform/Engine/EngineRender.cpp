@@ -588,8 +588,8 @@ bool ItemState( const PR_DrawItem &item, DrawState &st ) {
 	return true;
 }
 
-// A model's triangle group wholly outside the camera's view (its sphere beyond one of the six
-// planes of the view): not drawn, and its texture not sent to the card for it.
+// A model's triangle group wholly outside the camera's view (every corner of its box beyond one
+// of the six planes of the view): not drawn, and its texture not sent to the card for it.
 bool OutOfView( const PR_DrawItem &item, const PR_Matrix vp ) {
 	if ( !item.object || item.screenQuad || !item.object->data ) {
 		return false;
@@ -599,22 +599,24 @@ bool OutOfView( const PR_DrawItem &item, const PR_Matrix vp ) {
 		return false;
 	}
 	const EngineGroup &g = d->groups[item.group];
-	const PR_Matrix &w = item.world;
-	float c[3], scale = 0.0f;
-	for ( int k = 0; k < 3; k++ ) {
-		c[k] = g.centre[0] * w[0][k] + g.centre[1] * w[1][k] + g.centre[2] * w[2][k] + w[3][k];
-		scale = std::fmax( scale, std::sqrt( w[k][0] * w[k][0] + w[k][1] * w[k][1] + w[k][2] * w[k][2] ) );
+	// the box's corners in clip space: (x y z 1) . world . vp
+	PR_Matrix m;
+	engine::Multiply( m, item.world, vp );
+	float clip[8][4];
+	for ( int c = 0; c < 8; c++ ) {
+		const float p[3] = { c & 1 ? g.high[0] : g.low[0], c & 2 ? g.high[1] : g.low[1], c & 4 ? g.high[2] : g.low[2] };
+		for ( int k = 0; k < 4; k++ ) {
+			clip[c][k] = p[0] * m[0][k] + p[1] * m[1][k] + p[2] * m[2][k] + m[3][k];
+		}
 	}
-	const float r = g.radius * scale;
-	// clip = (x y z 1) . vp; the planes are w + x, w - x, w + y, w - y, w + z, w - z >= 0
+	// the planes w + x, w - x, w + y, w - y, w + z, w - z >= 0
 	for ( int axis = 0; axis < 3; axis++ ) {
 		for ( int sign = -1; sign <= 1; sign += 2 ) {
-			float plane[4];
-			for ( int row = 0; row < 4; row++ ) {
-				plane[row] = vp[row][3] + sign * vp[row][axis];
+			bool allOut = true;
+			for ( int c = 0; c < 8 && allOut; c++ ) {
+				allOut = clip[c][3] + sign * clip[c][axis] < 0.0f;
 			}
-			const float length = std::sqrt( plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2] );
-			if ( length > 0.0f && ( plane[0] * c[0] + plane[1] * c[1] + plane[2] * c[2] + plane[3] ) / length < -r ) {
+			if ( allOut ) {
 				return true;
 			}
 		}
@@ -726,6 +728,7 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	instances.clear();
 	const PR_DrawItem *lastCamera = nullptr;
 	PR_Matrix viewProjection;
+	engine::Identity( viewProjection );
 	for ( const PR_DrawItem *item : items ) {
 		if ( !lastCamera || std::memcmp( &lastCamera->camera, &item->camera, sizeof( PR_Camera ) ) != 0 ) {
 			PR_Matrix view, proj;
