@@ -2,8 +2,8 @@
 # Bench/compare.sh -- the README's benchmark figures, and Chromium B.S.U. (Debian's top-down
 # shooter on OpenGL) measured in the same run on the same virtual display, with the ratios.
 #
-#   bash Bench/compare.sh            builds Release into build/bench, installs chromium-bsu
-#                                    when it is missing, runs everything under one Xvfb
+#   bash Bench/compare.sh            builds Release into build/bench, installs chromium-bsu (and
+#                                    GNU time) when missing, runs everything under one Xvfb
 #   RUNS=5 bash Bench/compare.sh     runs per figure (the median is shown; default 3)
 #
 # Trivorn: frames per second of play (bench_GameBench, 600 frames of one tick each, vertical
@@ -20,13 +20,17 @@ runs=${RUNS:-3}
 if [ "${1:-}" != "--inside" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null &&
     cmake --build "$build" -j 8 > /dev/null || { echo "compare.sh: the Release build failed" >&2; exit 1; }
-  if ! command -v chromium-bsu > /dev/null && [ ! -x /usr/games/chromium-bsu ]; then
+  # what only this script needs: Chromium B.S.U. itself and GNU time (peak RSS)
+  missing=()
+  command -v chromium-bsu > /dev/null || [ -x /usr/games/chromium-bsu ] || missing+=(chromium-bsu)
+  [ -x /usr/bin/time ] || missing+=(time)
+  if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" != 0 ] && sudo=sudo
-    $sudo apt-get install -y chromium-bsu > /dev/null || { echo "compare.sh: cannot install chromium-bsu" >&2; exit 1; }
+    $sudo apt-get install -y "${missing[@]}" > /dev/null || { echo "compare.sh: cannot install ${missing[*]}" >&2; exit 1; }
   fi
-  for tool in xvfb-run xdotool /usr/bin/time; do
-    command -v "$tool" > /dev/null || { echo "compare.sh: $tool is needed (apt-get install xvfb xdotool time)" >&2; exit 1; }
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" > /dev/null || { echo "compare.sh: $tool is needed (bash scripts/setup.sh installs it)" >&2; exit 1; }
   done
   exec xvfb-run -a -s "-screen 0 1920x1200x24" bash "$0" --inside
 fi
