@@ -33,7 +33,6 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,7 +47,7 @@ void IntoGameFolder() {
 	// TRIVORN_GAME_DIR in the environment names another build's game folder (to compare two)
 	const char *other = std::getenv( "TRIVORN_GAME_DIR" );
 	const fs::path game = other && *other ? fs::path( other ) : fs::path( TRIVORN_GAME_DIR );
-	const fs::path dir = fs::temp_directory_path() / ( "trivorn-gamebench-" + std::to_string( getpid() ) );
+	const fs::path dir = fs::temp_directory_path() / "trivorn-gamebench";
 	fs::create_directories( dir / "data" );
 	for ( const char *name : { "game.dat", "gamelow.dat", "Vent.pft", "Sworm.pft", "Arcade.pft" } ) {
 		std::error_code ec;
