@@ -1,12 +1,13 @@
-// GameBench.cpp -- frames of play of the real game screen on the forged game data: level 1 and
-// level 20 (20 large asteroids) with effects running (thrust flames, a stream of pulses,
-// explosions with their rubble and debris), at 1024x768 and 1280x1024.
+// GameBench.cpp -- frames of play of the real game screen on the forged game data at levels 1,
+// 10, 20 and 36, played as a player plays (the ship sweeps, thrusts and fires; its pulses
+// break rocks into debris and explosions; now and then it hits one and is lost), at 1024x768
+// and 1280x1024. Each run plays the same 600 frames of one tick each.
 //   BM_GamePlay          whole frames on the display's OpenGL (Mesa's llvmpipe under Xvfb),
 //                        vertical sync off: frames per second
 //   BM_GameLogic         the same frames headless: the game's own logic (the level loop, world
 //                        update, effects, hit tests, head-up display) and the engine's
 //                        bookkeeping, nothing drawn: CPU time per frame
-// Run: xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_GameBench --benchmark_min_time=3
+// Run: xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_GameBench (Bench/compare.sh runs it all)
 #include "AppShell.h"
 #include "AppWindow.h"
 #include "Asteroid.h"
@@ -31,6 +32,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,12 +44,15 @@ void IntoGameFolder() {
 	if ( done ) {
 		return;
 	}
+	// TRIVORN_GAME_DIR in the environment names another build's game folder (to compare two)
+	const char *other = std::getenv( "TRIVORN_GAME_DIR" );
+	const fs::path game = other && *other ? fs::path( other ) : fs::path( TRIVORN_GAME_DIR );
 	const fs::path dir = fs::temp_directory_path() / "trivorn-gamebench";
 	fs::create_directories( dir / "data" );
 	for ( const char *name : { "game.dat", "gamelow.dat", "Vent.pft", "Sworm.pft", "Arcade.pft" } ) {
 		std::error_code ec;
 		fs::remove( dir / "data" / name, ec );
-		fs::create_symlink( fs::path( TRIVORN_GAME_DIR ) / "data" / name, dir / "data" / name, ec );
+		fs::create_symlink( game / "data" / name, dir / "data" / name, ec );
 	}
 	fs::current_path( dir );
 	done = true;
@@ -85,9 +91,8 @@ public:
 			return "no OpenGL";
 		}
 		PR_SetVSync( 0 );
-		if ( headless ) {
-			PR_SetFixedFrameTime( 1.0f );
-		}
+		// one tick a frame: every run plays the same frames, however fast it draws them
+		PR_SetFixedFrameTime( 1.0f );
 		gameEngine.keyboard->EnableLatch();
 		DataArchiveName = ".\\data\\game.dat";
 		PR_OpenLibrary( DataArchiveName );
@@ -95,6 +100,7 @@ public:
 		trv::srand( 20 );
 		screen.reset( new GameScreen );
 		screen->Setup( 1 );
+		this->level = level;
 		GameStats.level = level;
 		screen->SetupLevel();
 		screen->ship.Launch( 1 );
@@ -107,30 +113,42 @@ public:
 		return nullptr;
 	}
 
-	// One frame of play: the ship turns and thrusts under a phase shield that never runs out
-	// (so it is never lost and the game never ends), a pulse that breaks nothing leaves its
-	// nose every few frames, and every half second an asteroid's place explodes.
+	// One frame of play as a player plays it: the ship sweeps round, thrusting now and then,
+	// and fires whenever its gun is ready, so its pulses break asteroids into smaller ones,
+	// debris and explosions; it hits rocks and is lost now and then (relaunches are free, so
+	// the game never ends); a cleared level starts again at the same level.
 	void Frame() {
 		PlayerShip &ship = screen->ship;
-		ship.phaseTimer = 100.0f;
-		if ( ship.alive ) {
-			ship.TurnRight();
-			ship.Thrust();
-			const PR_Point &p = ship.model.entity->position;
-			if ( frame % 4 == 0 ) {
-				EffectCatalog::Emit( EFFECT_REMOTE_ION_PULSE, p.x, p.y, p.z, 10.0f, 0.0f, 3.0f );
-			}
+		FreeLaunch = 1;
+		if ( LevelCleared ) {
+			GameStats.level = level - 1;  // the level change brings it back to this level
 		}
-		if ( frame % 30 == 0 && AsteroidTable.count > 0 ) {
-			const Asteroid &a = AsteroidTable.begin[ ( frame / 30 ) % AsteroidTable.count ];
-			EffectCatalog::Emit( EFFECT_SHOCK_WAVE, a.X(), 0.0f, a.Z(), 0.0f, 0.0f, 0.0f );
-			EffectCatalog::Emit( EFFECT_EXPLOSION_FLASH, a.X(), 0.0f, a.Z(), 0.0f, 0.0f, 0.0f );
-			EffectCatalog::Emit( EFFECT_RUBBLE_1, a.X(), 0.0f, a.Z(), 0.0f, 0.0f, 0.0f );
-			EffectCatalog::Emit( EFFECT_DEBRIS_FIRST, a.X(), 0.0f, a.Z(), 0.0f, 0.0f, 0.0f );
+		if ( ship.alive ) {
+			if ( ( frame / 90 ) % 3 != 2 ) {
+				ship.TurnRight();
+			} else {
+				ship.TurnLeft();
+			}
+			if ( frame % 120 < 25 ) {
+				ship.Thrust();
+			}
+			ship.Fire( PlayerShip::WEAPON_PRIMARY );
 		}
 		gameEngine.Update();
 		screen->PlayFrame();
 		++frame;
+	}
+	// Frames of the given level, then the level cleared as the last shot would clear it.
+	void PlayLevel( int wanted, int frames ) {
+		if ( GameStats.level != wanted ) {
+			GameStats.level = wanted - 1;
+			LevelCleared = 1;
+			level = wanted;
+			Frame();  // the level change
+		}
+		for ( int i = 0; i < frames; ++i ) {
+			Frame();
+		}
 	}
 
 	void Stop() {
@@ -153,6 +171,7 @@ public:
 private:
 	std::unique_ptr<GameScreen> screen;
 	int frame = 0;
+	int level = 1;
 	bool started = false;
 	bool window = false;
 };
@@ -183,18 +202,41 @@ void RunGame( benchmark::State &state, bool headless ) {
 void BM_GamePlay( benchmark::State &state ) {
 	RunGame( state, false );
 }
+// a fixed count of frames, so every run and every build plays the same stretch of the level
+const int kFrames = 600;
+
 BENCHMARK( BM_GamePlay )
-	->Args( { 1024, 768, 1 } )
-	->Args( { 1024, 768, 20 } )
-	->Args( { 1280, 1024, 1 } )
-	->Args( { 1280, 1024, 20 } )
+	->ArgsProduct( { { 1024 }, { 768 }, { 1, 10, 20, 36 } } )
+	->ArgsProduct( { { 1280 }, { 1024 }, { 1, 10, 20, 36 } } )
+	->Iterations( kFrames )
 	->Unit( benchmark::kMillisecond )
 	->UseRealTime();
+
+// A game from level 1 to level 10 on the display, each level played for a while and then
+// cleared: its peak memory (resident set) is the figure.
+void BM_GameToLevel10( benchmark::State &state ) {
+	GameRun run;
+	if ( const char *why = run.Start( 1024, 768, 1, false ) ) {
+		state.SkipWithError( why );
+		run.Stop();
+		return;
+	}
+	for ( auto _ : state ) {
+		for ( int level = 1; level <= 10; ++level ) {
+			run.PlayLevel( level, 120 );
+		}
+	}
+	rusage usage = {};
+	getrusage( RUSAGE_SELF, &usage );
+	state.counters[ "peak_rss_mb" ] = usage.ru_maxrss / 1024.0;
+	run.Stop();
+}
+BENCHMARK( BM_GameToLevel10 )->Iterations( 1 )->Unit( benchmark::kMillisecond )->UseRealTime();
 
 void BM_GameLogic( benchmark::State &state ) {
 	RunGame( state, true );
 }
-BENCHMARK( BM_GameLogic )->Arg( 1 )->Arg( 20 )->Unit( benchmark::kMicrosecond );
+BENCHMARK( BM_GameLogic )->Arg( 1 )->Arg( 20 )->Arg( 36 )->Iterations( kFrames )->Unit( benchmark::kMicrosecond );
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // ScreenLoopBench.cpp -- the empty screen loop (poll, clear, begin, end, flip) on a real
-// window at 640x480 and 1280x1024, and the engine's own work per frame without drawing.
+// window at 640x480, 1024x768 and 1280x1024, and the engine's own work per frame without drawing.
 // Vertical sync is off, so the figures are what the machine can do, not the display's rate.
 #include "AppShell.h"
 #include "AppWindow.h"
@@ -78,7 +78,7 @@ void BM_ScreenLoop( benchmark::State &state ) {
 	AppWindowDestroy( AppWindowHandle );
 	AppWindowHandle = nullptr;
 }
-BENCHMARK( BM_ScreenLoop )->Args( { 640, 480 } )->Args( { 1280, 1024 } )->Unit( benchmark::kMillisecond )->UseRealTime();
+BENCHMARK( BM_ScreenLoop )->Args( { 640, 480 } )->Args( { 1024, 768 } )->Args( { 1280, 1024 } )->Unit( benchmark::kMillisecond )->UseRealTime();
 
 // The engine's own work of a frame: input, messages, timer and the frame calls, nothing drawn.
 void BM_ScreenLoopHeadless( benchmark::State &state ) {

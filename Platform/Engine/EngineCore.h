@@ -185,6 +185,13 @@ void PR_RestoreTextures();
 int PR_SaveFrame( const char *pngPath );
 // 1: PR_Flip keeps a copy of each presented frame for PR_SaveFrame.
 void PR_SetFrameCapture( int on );
+// 1 (the default): like items next to one another in the drawing order go out as one draw,
+// back faces of closed opaque models are skipped and state is set only when it changes;
+// 0: every item is drawn on its own with all its state (the plain path tests compare with).
+void PR_SetDrawBatching( int on );
+// 1 (the default): a DXT1/3/5 .dds texture is kept compressed on the card where the driver can;
+// 0: it is uploaded decoded (textures loaded from then on).
+void PR_SetTextureCompression( int on );
 // Reads one pixel of the frame PR_SaveFrame would write (x, y from the top left) as
 // 0xffRRGGBB; 0 when there is none.
 unsigned int PR_ReadFramePixel( int x, int y );

@@ -1,7 +1,8 @@
 // EngineDds.cpp -- our reader of DirectDraw surface (.dds) files.
 //
 // Offers   EngineDecodeDds: the top mip level of an uncompressed 32-bit or 24-bit surface (any
-//          channel masks) or a DXT1, DXT3 or DXT5 one, as RGBA8 rows top to bottom.
+//          channel masks) or a DXT1, DXT3 or DXT5 one, as RGBA8 rows top to bottom;
+//          EngineDdsBlocks: the top level of a DXT surface as it is, for the card.
 // Does not read cube maps, volumes, DX10 headers or mip levels below the first.
 // Needs    nothing; every size is checked against the data before it is read.
 #include "EngineTexture_local.h"
@@ -186,4 +187,22 @@ bool EngineDecodeDds( const unsigned char *data, size_t size, int &width, int &h
 		}
 	}
 	return true;
+}
+
+bool EngineDdsBlocks( const unsigned char *data, size_t size, int &kind, const unsigned char *&blocks, size_t &bytes ) {
+	if ( !data || size < kHeaderSize || std::memcmp( data, "DDS ", 4 ) != 0 || !( Read32( data + 76 + 4 ) & kPixelFormatFourCC ) ) {
+		return false;
+	}
+	const uint32_t fourCC = Read32( data + 76 + 8 );
+	if ( fourCC != FourCC( "DXT1" ) && fourCC != FourCC( "DXT3" ) && fourCC != FourCC( "DXT5" ) ) {
+		return false;
+	}
+	const size_t height = Read32( data + 12 ), width = Read32( data + 16 );
+	if ( width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ) {
+		return false;
+	}
+	kind = fourCC == FourCC( "DXT1" ) ? 1 : ( fourCC == FourCC( "DXT3" ) ? 3 : 5 );
+	bytes = ( ( width + 3 ) / 4 ) * ( ( height + 3 ) / 4 ) * ( kind == 1 ? 8 : 16 );
+	blocks = data + kHeaderSize;
+	return bytes <= size - kHeaderSize;
 }

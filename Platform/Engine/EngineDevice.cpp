@@ -23,9 +23,12 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The window service may be missing from a program (engine tests link without it).
@@ -475,6 +478,53 @@ int PR_RenderFrame() {
 	return 1;
 }
 
+namespace {
+
+uint64_t lastFlip = 0;  // performance-counter time of the last paced flip
+
+// With vertical sync asked for, a display that does not pace the swap (a virtual display, a
+// driver that ignores the swap interval) would let a waiting screen run as fast as it can:
+// such frames are held to the display's refresh rate (60 Hz when it is not known). A display
+// that paces the swap already spends the frame's time in it, and nothing is added.
+void PaceFrame() {
+	int refresh = 0;
+	const int display = SDL_GetWindowDisplayIndex( window );
+	SDL_DisplayMode mode;
+	if ( SDL_GetCurrentDisplayMode( display < 0 ? 0 : display, &mode ) == 0 ) {
+		refresh = mode.refresh_rate;
+	}
+	if ( refresh <= 0 || refresh > 1000 ) {
+		refresh = 60;
+	}
+	const uint64_t frequency = SDL_GetPerformanceFrequency();
+	const uint64_t period = frequency / static_cast<uint64_t>( refresh );
+	const uint64_t now = SDL_GetPerformanceCounter();
+	const uint64_t target = lastFlip + period;
+	if ( lastFlip != 0 && now + period / 10 < target ) {
+		std::this_thread::sleep_for( std::chrono::nanoseconds( ( target - now ) * 1000000000ull / frequency ) );
+		lastFlip = target;
+	} else {
+		lastFlip = now;
+	}
+}
+
+// With TRIVORN_FIRST_FRAME_FILE set, the wall-clock time of the first presented frame (seconds
+// since the epoch) goes into that file: the start-up benchmark's measure.
+void MarkFirstFrame() {
+	static bool marked = false;
+	const char *path = marked ? nullptr : std::getenv( "TRIVORN_FIRST_FRAME_FILE" );
+	marked = true;
+	if ( path && *path ) {
+		const double now = std::chrono::duration<double>( std::chrono::system_clock::now().time_since_epoch() ).count();
+		if ( FILE *f = std::fopen( path, "w" ) ) {
+			std::fprintf( f, "%.6f\n", now );
+			std::fclose( f );
+		}
+	}
+}
+
+}  // namespace
+
 int PR_Flip( int flags ) {
 	(void)flags;
 	if ( EngineGlReady() && window ) {
@@ -485,6 +535,10 @@ int PR_Flip( int flags ) {
 		SDL_GL_GetDrawableSize( window, &dw, &dh );
 		EngineGlPresent( dw, dh );
 		SDL_GL_SwapWindow( window );
+		MarkFirstFrame();
+		if ( vsync ) {
+			PaceFrame();
+		}
 	}
 	PR_RenderState.frameCount++;
 	return 1;

@@ -26,8 +26,12 @@ void EngineGlPresent( int drawableWidth, int drawableHeight );
 // The back buffer's pixels, RGBA8 rows top to bottom.
 bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height );
 void EngineGlSetFiltering( bool trilinear );
+// PR_SetDrawBatching.
+void EngineGlSetBatching( bool on );
 // Changes whenever the back buffer's contents may have changed (clear, draw, resize).
 unsigned int EngineGlContentVersion();
 
 void EngineGlDeleteTexture( unsigned int name );
+// The top level of an uploaded texture as RGBA8 rows top to bottom; false without a context.
+bool EngineGlReadTexture( unsigned int name, int width, int height, std::vector<unsigned char> &rgba );
 void EngineGlDeleteObject( PR_ObjectData *data );

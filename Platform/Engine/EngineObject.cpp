@@ -16,9 +16,12 @@
 
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <sstream>
 #include <string>
@@ -66,6 +69,60 @@ int MaterialFor( const tinyobj::material_t &m ) {
 	return PR_AddMaterial( &made );
 }
 
+// Every edge of every triangle, corners compared by position (flat-shaded faces have corners
+// of their own), is met once in each direction: a closed surface whose faces all turn the
+// same way. 1 when every face's winding agrees with its corners' normals, -1 when every one
+// disagrees, 0 otherwise (open, or mixed).
+int ClosedSurface( const PR_ObjectData &d ) {
+	if ( d.indices.empty() || d.indices.size() % 3 != 0 ) {
+		return 0;
+	}
+	int agree = 0, disagree = 0;
+	for ( size_t t = 0; t < d.indices.size(); t += 3 ) {
+		const unsigned int i0 = d.indices[t], i1 = d.indices[t + 1], i2 = d.indices[t + 2];
+		if ( i0 >= d.vertices.size() || i1 >= d.vertices.size() || i2 >= d.vertices.size() ) {
+			return 0;
+		}
+		const float *a = d.vertices[i0].position, *b = d.vertices[i1].position, *c = d.vertices[i2].position;
+		const float e1[3] = { b[0] - a[0], b[1] - a[1], b[2] - a[2] }, e2[3] = { c[0] - a[0], c[1] - a[1], c[2] - a[2] };
+		const float n[3] = { e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0] };
+		float facing = 0.0f;
+		for ( unsigned int i : { i0, i1, i2 } ) {
+			const float *vn = d.vertices[i].normal;
+			facing += n[0] * vn[0] + n[1] * vn[1] + n[2] * vn[2];
+		}
+		agree += facing > 0.0f;
+		disagree += facing < 0.0f;
+	}
+	const int orientation = disagree == 0 && agree > 0 ? 1 : ( agree == 0 && disagree > 0 ? -1 : 0 );
+	if ( orientation == 0 ) {
+		return 0;
+	}
+	std::map<std::array<float, 3>, int> corner;
+	std::vector<int> id( d.vertices.size() );
+	for ( size_t i = 0; i < d.vertices.size(); i++ ) {
+		const float *p = d.vertices[i].position;
+		id[i] = corner.emplace( std::array<float, 3>{ p[0], p[1], p[2] }, static_cast<int>( corner.size() ) ).first->second;
+	}
+	std::map<std::pair<int, int>, int> edges;  // directed edge a->b counts +1, b->a counts -1
+	for ( size_t t = 0; t < d.indices.size(); t += 3 ) {
+		for ( int k = 0; k < 3; k++ ) {
+			const unsigned int ia = d.indices[t + k], ib = d.indices[t + ( k + 1 ) % 3];
+			const int a = id[ia], b = id[ib];
+			if ( a == b ) {
+				return 0;
+			}
+			edges[{ std::min( a, b ), std::max( a, b ) }] += a < b ? 1 : -1;
+		}
+	}
+	for ( const auto &e : edges ) {
+		if ( e.second != 0 ) {
+			return 0;
+		}
+	}
+	return orientation;
+}
+
 void FinishObject( PR_Object *object ) {
 	PR_ObjectData *d = object->data;
 	object->vertexCount = static_cast<int>( d->vertices.size() );
@@ -84,6 +141,17 @@ void FinishObject( PR_Object *object ) {
 		hi = PR_Point{ std::fmax( hi.x, p[0] ), std::fmax( hi.y, p[1] ), std::fmax( hi.z, p[2] ) };
 	}
 	object->radius = std::sqrt( radius2 );
+	d->closed = d->quad ? 0 : ClosedSurface( *d );
+	// each group's box
+	for ( EngineGroup &g : d->groups ) {
+		for ( int i = g.first; i < g.first + g.count; i++ ) {
+			const float *p = d->vertices[d->indices[i]].position;
+			for ( int k = 0; k < 3; k++ ) {
+				g.low[k] = i == g.first ? p[k] : std::fmin( g.low[k], p[k] );
+				g.high[k] = i == g.first ? p[k] : std::fmax( g.high[k], p[k] );
+			}
+		}
+	}
 	object->boundsMin = lo;
 	object->boundsMax = hi;
 }
@@ -227,7 +295,7 @@ PR_Object *PR_LoadPRO( const char *file, int flags ) {
 			d->indices.push_back( found.first->second );
 		}
 		const int material = groupOrder[g] < 0 ? -1 : tableIndex[groupOrder[g]];
-		d->groups.push_back( EngineGroup{ material, first, static_cast<int>( groupVertices[g].size() ) } );
+		d->groups.push_back( EngineGroup{ material, first, static_cast<int>( groupVertices[g].size() ), { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f } } );
 	}
 	FinishObject( object );
 	return object;
@@ -258,7 +326,7 @@ PR_Object *PR_CreateQuadObject( int material ) {
 	};
 	d->vertices.assign( corner, corner + 4 );
 	d->indices = { 0, 1, 2, 0, 2, 3 };
-	d->groups.push_back( EngineGroup{ material, 0, 6 } );
+	d->groups.push_back( EngineGroup{ material, 0, 6, { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f } } );
 	FinishObject( object );
 	return object;
 }

@@ -16,6 +16,8 @@ struct EngineGroup {
 	int material;
 	int first;
 	int count;
+	float low[3];     // the box round the group's corners, in the object's frame
+	float high[3];
 };
 
 struct PR_ObjectData {
@@ -26,6 +28,9 @@ struct PR_ObjectData {
 	unsigned int vertexBuffer = 0;
 	unsigned int indexBuffer = 0;
 	bool quad = false;
+	int closed = 0;                      // a closed surface with every face wound alike, so its
+	                                     // back faces are never seen and need not be drawn:
+	                                     // 1 wound as its normals face, -1 wound against them
 	float halfWidth = 0.0f;              // a quad's half sizes along x and z
 	float halfDepth = 0.0f;
 };

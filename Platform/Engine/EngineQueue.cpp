@@ -222,6 +222,10 @@ void EngineDrawScreenQuadUV( int texture, int x1, int y1, int x2, int y2, float 
 	QueueScreenQuad( item, nullptr, x1, y1, x2, y2, depth );
 }
 
+void PR_SetDrawBatching( int on ) {
+	EngineGlSetBatching( on != 0 );
+}
+
 int PR_QueuedCount() {
 	return static_cast<int>( queue.size() );
 }

@@ -12,7 +12,11 @@
 //            69 additive, weighted by texture x material alpha, unlit, no depth write
 //          Lighting is per vertex: a small ambient term plus up to 10 active lights
 //          (directional: from its position toward the origin; point: 1 / (c + l d + q d^2) up
-//          to its range). Screen quads are unlit. Every face is drawn (no culling).
+//          to its range). Screen quads are unlit. Closed opaque models are drawn without
+//          their back faces. Items next to one another in the drawing order that differ only
+//          in their world matrix, colour, alpha and texture rectangle (the particles of a type,
+//          the glyphs of a text, the debris) go out as one instanced draw; the lights are sent
+//          when they change, and every other state only when it changes.
 // Needs    OpenGL 3.3 core through libepoxy, a current context (EngineDevice.cpp).
 #include "EngineGl_local.h"
 
@@ -26,7 +30,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -37,9 +43,10 @@ const char kVertexShader[] = R"(#version 330 core
 layout( location = 0 ) in vec3 aPosition;
 layout( location = 1 ) in vec3 aNormal;
 layout( location = 2 ) in vec2 aUV;
-uniform mat4 uMVP;
-uniform mat4 uWorld;
-uniform vec4 uUVRect;
+layout( location = 3 ) in mat4 aWorld;  // per instance, like the two below
+layout( location = 7 ) in vec4 aColour;
+layout( location = 8 ) in vec4 aUVRect;
+uniform mat4 uViewProjection;
 uniform int uLit;
 uniform float uAmbient;
 uniform int uLightCount;
@@ -50,13 +57,16 @@ uniform float uLightRange[10];
 uniform vec3 uLightAttenuation[10];
 out vec2 vUV;
 out vec3 vLight;
+flat out vec4 vColour;
 void main() {
-	gl_Position = uMVP * vec4( aPosition, 1.0 );
-	vUV = uUVRect.xy + aUV * ( uUVRect.zw - uUVRect.xy );
+	vec4 world = aWorld * vec4( aPosition, 1.0 );
+	gl_Position = uViewProjection * world;
+	vUV = aUVRect.xy + aUV * ( aUVRect.zw - aUVRect.xy );
+	vColour = aColour;
 	vec3 light = vec3( 1.0 );
 	if ( uLit != 0 ) {
-		vec3 worldPos = ( uWorld * vec4( aPosition, 1.0 ) ).xyz;
-		vec3 n = mat3( uWorld ) * aNormal;
+		vec3 worldPos = world.xyz;
+		vec3 n = mat3( aWorld ) * aNormal;
 		float len = length( n );
 		n = len > 0.0 ? n / len : vec3( 0.0 );
 		light = vec3( uAmbient );
@@ -87,19 +97,19 @@ void main() {
 const char kFragmentShader[] = R"(#version 330 core
 in vec2 vUV;
 in vec3 vLight;
+flat in vec4 vColour;
 uniform sampler2D uTexture;
 uniform int uHasTexture;
-uniform vec4 uColour;
 uniform int uMethod;
 uniform int uAlphaTest;
 uniform float uAlphaTestLimit;
 out vec4 fragColour;
 void main() {
 	vec4 t = uHasTexture != 0 ? texture( uTexture, vUV ) : vec4( 1.0 );
-	vec3 rgb = t.rgb * uColour.rgb;
+	vec3 rgb = t.rgb * vColour.rgb;
 	float a;
 	if ( uMethod == 69 ) {
-		a = t.a * uColour.a;
+		a = t.a * vColour.a;
 		if ( uAlphaTest != 0 && a < uAlphaTestLimit ) {
 			discard;
 		}
@@ -110,7 +120,7 @@ void main() {
 	if ( uMethod == 10 ) {
 		a = t.a;
 	} else if ( uMethod == 38 || uMethod == 40 ) {
-		a = t.a * uColour.a;
+		a = t.a * vColour.a;
 	} else {
 		a = 1.0;
 	}
@@ -122,8 +132,37 @@ void main() {
 )";
 
 struct Uniforms {
-	GLint mvp, world, uvRect, lit, ambient, lightCount, lightType, lightPosition, lightColour, lightRange,
-	    lightAttenuation, texture, hasTexture, colour, method, alphaTest, alphaTestLimit;
+	GLint viewProjection, lit, ambient, lightCount, lightType, lightPosition, lightColour, lightRange, lightAttenuation,
+	    texture, hasTexture, method, alphaTest, alphaTestLimit;
+};
+
+// What one item draws with, beside its world matrix, colour and texture rectangle: items of
+// equal state next to one another are drawn together.
+struct DrawState {
+	GLuint array;
+	int first, count;
+	GLuint texture;
+	int method, alphaTest, lit, zBuffer, cull;  // cull: 0 none, else GL_FRONT or GL_BACK
+	int viewport[4];
+	PR_Matrix viewProjection;
+};
+
+bool SameState( const DrawState &a, const DrawState &b ) {
+	return a.array == b.array && a.first == b.first && a.count == b.count && a.texture == b.texture && a.method == b.method &&
+	       a.alphaTest == b.alphaTest && a.lit == b.lit && a.zBuffer == b.zBuffer && a.cull == b.cull &&
+	       std::memcmp( a.viewport, b.viewport, sizeof( a.viewport ) ) == 0 &&
+	       std::memcmp( a.viewProjection, b.viewProjection, sizeof( PR_Matrix ) ) == 0;
+}
+
+// The per-instance record: the world matrix's rows, the colour with alpha, the texture rectangle.
+const int kInstanceFloats = 24;
+
+// The OpenGL state as last set inside a draw, so that nothing is set twice (reset with each draw).
+struct StateCache {
+	bool valid = false;
+	DrawState last = {};
+	GLenum blendSource = 0, blendDestination = 0;
+	int blend = -1, depthMask = -1;
 };
 
 bool ready = false;
@@ -135,6 +174,11 @@ GLuint textQuadArray = 0, textQuadBuffer = 0, textQuadIndices = 0;  // the unit 
 bool trilinearFiltering = false;
 unsigned int contentVersion = 0;
 std::unordered_set<PR_ObjectData *> uploadedObjects;
+GLuint instanceBuffer = 0;
+std::vector<float> instances;
+bool batching = true;
+bool lightsSent = false;
+std::vector<float> sentLights;  // the lights as last sent, to send them only when they change
 
 GLuint Compile( GLenum kind, const char *source ) {
 	GLuint shader = glCreateShader( kind );
@@ -175,9 +219,7 @@ bool BuildProgram() {
 		program = 0;
 		return false;
 	}
-	u.mvp = glGetUniformLocation( program, "uMVP" );
-	u.world = glGetUniformLocation( program, "uWorld" );
-	u.uvRect = glGetUniformLocation( program, "uUVRect" );
+	u.viewProjection = glGetUniformLocation( program, "uViewProjection" );
 	u.lit = glGetUniformLocation( program, "uLit" );
 	u.ambient = glGetUniformLocation( program, "uAmbient" );
 	u.lightCount = glGetUniformLocation( program, "uLightCount" );
@@ -188,7 +230,6 @@ bool BuildProgram() {
 	u.lightAttenuation = glGetUniformLocation( program, "uLightAttenuation" );
 	u.texture = glGetUniformLocation( program, "uTexture" );
 	u.hasTexture = glGetUniformLocation( program, "uHasTexture" );
-	u.colour = glGetUniformLocation( program, "uColour" );
 	u.method = glGetUniformLocation( program, "uMethod" );
 	u.alphaTest = glGetUniformLocation( program, "uAlphaTest" );
 	u.alphaTestLimit = glGetUniformLocation( program, "uAlphaTestLimit" );
@@ -202,6 +243,20 @@ void SetAttributes() {
 	glVertexAttribPointer( 0, 3, GL_FLOAT, GL_FALSE, sizeof( EngineVertex ), reinterpret_cast<void *>( offsetof( EngineVertex, position ) ) );
 	glVertexAttribPointer( 1, 3, GL_FLOAT, GL_FALSE, sizeof( EngineVertex ), reinterpret_cast<void *>( offsetof( EngineVertex, normal ) ) );
 	glVertexAttribPointer( 2, 2, GL_FLOAT, GL_FALSE, sizeof( EngineVertex ), reinterpret_cast<void *>( offsetof( EngineVertex, uv ) ) );
+	for ( GLuint a = 3; a <= 8; a++ ) {
+		glEnableVertexAttribArray( a );
+		glVertexAttribDivisor( a, 1 );
+	}
+}
+
+// Points the bound array's per-instance attributes at record first of the instance buffer.
+void SetInstanceAttributes( size_t first ) {
+	glBindBuffer( GL_ARRAY_BUFFER, instanceBuffer );
+	const GLsizei stride = kInstanceFloats * sizeof( float );
+	for ( GLuint a = 0; a < 6; a++ ) {
+		const size_t offset = ( first * kInstanceFloats + a * 4 ) * sizeof( float );
+		glVertexAttribPointer( 3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>( offset ) );
+	}
 }
 
 void Upload( const std::vector<EngineVertex> &vertices, const std::vector<unsigned int> &indices, GLuint &array, GLuint &buffer,
@@ -266,22 +321,54 @@ void ApplyFilter( bool trilinear ) {
 	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
 }
 
+// The card keeps DXT surfaces as they are.
+bool HaveS3tc() {
+	static int have = -1;
+	if ( have < 0 ) {
+		have = epoxy_has_gl_extension( "GL_EXT_texture_compression_s3tc" ) ? 1 : 0;
+	}
+	return have == 1;
+}
+
+GLenum DxtFormat( int kind ) {
+	return kind == 1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : ( kind == 3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT );
+}
+
+// Sends the texture to the card: a DXT surface as it is (its top level only), anything else as
+// RGBA8 with its mip levels made here. The pixels are not kept after that.
+bool UploadTexture( EngineTexture &t ) {
+	const bool compressed = !t.dxt.empty() && HaveS3tc();
+	if ( !compressed && !EngineTexturePixels( t ) ) {
+		return false;
+	}
+	glGenTextures( 1, &t.glName );
+	glBindTexture( GL_TEXTURE_2D, t.glName );
+	glPixelStorei( GL_UNPACK_ALIGNMENT, 1 );
+	if ( compressed ) {
+		glCompressedTexImage2D( GL_TEXTURE_2D, 0, DxtFormat( t.dxtKind ), t.width, t.height, 0, static_cast<GLsizei>( t.dxt.size() ), t.dxt.data() );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0 );
+	} else {
+		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data() );
+		glGenerateMipmap( GL_TEXTURE_2D );
+	}
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
+	ApplyFilter( trilinearFiltering );
+	t.trilinear = trilinearFiltering;
+	std::vector<unsigned char>().swap( t.rgba );
+	return true;
+}
+
 // The texture's OpenGL name, uploaded on first use; 0 for none.
 GLuint TextureName( int index ) {
 	EngineTexture *t = EngineGetTexture( index );
-	if ( !t || t->rgba.empty() ) {
+	if ( !t ) {
 		return 0;
 	}
 	if ( !t->glName ) {
-		glGenTextures( 1, &t->glName );
-		glBindTexture( GL_TEXTURE_2D, t->glName );
-		glPixelStorei( GL_UNPACK_ALIGNMENT, 1 );
-		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data() );
-		glGenerateMipmap( GL_TEXTURE_2D );
-		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
-		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
-		ApplyFilter( trilinearFiltering );
-		t->trilinear = trilinearFiltering;
+		if ( !UploadTexture( *t ) ) {
+			return 0;
+		}
 	} else {
 		glBindTexture( GL_TEXTURE_2D, t->glName );
 		if ( t->trilinear != trilinearFiltering ) {
@@ -334,6 +421,22 @@ void SetLights( const PR_LightList &lights ) {
 		range[count] = l.range;
 		count++;
 	}
+	// the same lights as last sent (most flushes of a frame, most frames) are not sent again
+	std::vector<float> packed( 1 + PR_MAX_ACTIVE_LIGHTS * 11 );
+	packed[0] = static_cast<float>( count );
+	for ( int i = 0; i < PR_MAX_ACTIVE_LIGHTS; i++ ) {
+		float *p = &packed[1 + i * 11];
+		p[0] = static_cast<float>( types[i] );
+		std::memcpy( p + 1, pos + i * 3, 3 * sizeof( float ) );
+		std::memcpy( p + 4, col + i * 3, 3 * sizeof( float ) );
+		std::memcpy( p + 7, att + i * 3, 3 * sizeof( float ) );
+		p[10] = range[i];
+	}
+	if ( lightsSent && packed == sentLights ) {
+		return;
+	}
+	sentLights.swap( packed );
+	lightsSent = true;
 	glUniform1i( u.lightCount, count );
 	glUniform1iv( u.lightType, PR_MAX_ACTIVE_LIGHTS, types );
 	glUniform3fv( u.lightPosition, PR_MAX_ACTIVE_LIGHTS, pos );
@@ -369,6 +472,8 @@ bool EngineGlStart( int width, int height ) {
 		return false;
 	}
 	BuildTextQuad();
+	glGenBuffers( 1, &instanceBuffer );
+	lightsSent = false;
 	glUseProgram( program );
 	glUniform1i( u.texture, 0 );
 	glUniform1f( u.ambient, kAmbient );
@@ -396,6 +501,9 @@ void EngineGlStop() {
 	glDeleteVertexArrays( 1, &textQuadArray );
 	glDeleteBuffers( 1, &textQuadBuffer );
 	glDeleteBuffers( 1, &textQuadIndices );
+	glDeleteBuffers( 1, &instanceBuffer );
+	instanceBuffer = 0;
+	lightsSent = false;
 	glDeleteFramebuffers( 1, &frameBuffer );
 	glDeleteRenderbuffers( 1, &colourBuffer );
 	glDeleteRenderbuffers( 1, &depthBuffer );
@@ -436,6 +544,175 @@ void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour ) {
 	}
 }
 
+namespace {
+
+// The state an item draws with; false when it draws nothing.
+bool ItemState( const PR_DrawItem &item, DrawState &st ) {
+	const PR_Material &m = item.materialCopy;
+	st = DrawState{};
+	st.array = textQuadArray;
+	st.first = 0;
+	st.count = 6;
+	if ( item.object ) {
+		PR_ObjectData *d = item.object->data;
+		if ( !d || item.group < 0 || item.group >= static_cast<int>( d->groups.size() ) ) {
+			return false;
+		}
+		if ( !d->vertexArray ) {
+			Upload( d->vertices, d->indices, d->vertexArray, d->vertexBuffer, d->indexBuffer );
+			uploadedObjects.insert( d );
+		}
+		st.array = d->vertexArray;
+		st.first = d->groups[item.group].first;
+		st.count = d->groups[item.group].count;
+		if ( batching && d->closed && !item.screenQuad && m.method == T_TEXTURED && !item.alphaTest ) {
+			// the projection is left-handed: a face turned away from the camera, wound as its
+			// normals face, shows counter-clockwise on screen; the other way round when it is
+			// wound against them or the world matrix mirrors it
+			const PR_Matrix &w = item.world;
+			const float det = w[0][0] * ( w[1][1] * w[2][2] - w[1][2] * w[2][1] ) - w[0][1] * ( w[1][0] * w[2][2] - w[1][2] * w[2][0] ) +
+			                  w[0][2] * ( w[1][0] * w[2][1] - w[1][1] * w[2][0] );
+			st.cull = ( det >= 0.0f ) == ( d->closed > 0 ) ? GL_FRONT : GL_BACK;
+		}
+	}
+	if ( st.count <= 0 ) {
+		return false;
+	}
+	st.texture = TextureName( m.texture );
+	st.method = m.method;
+	st.alphaTest = item.alphaTest;
+	st.lit = item.screenQuad || m.method == T_LIGHTMAP_ADD ? 0 : 1;
+	st.zBuffer = item.zBuffer;
+	const PR_Viewport &vp = item.viewport;
+	st.viewport[0] = vp.x1;
+	st.viewport[1] = backHeight - 1 - vp.y2;
+	st.viewport[2] = vp.width;
+	st.viewport[3] = vp.height;
+	return true;
+}
+
+// A model's triangle group wholly outside the camera's view (every corner of its box beyond one
+// of the six planes of the view): not drawn, and its texture not sent to the card for it.
+bool OutOfView( const PR_DrawItem &item, const PR_Matrix vp ) {
+	if ( !item.object || item.screenQuad || !item.object->data ) {
+		return false;
+	}
+	const PR_ObjectData *d = item.object->data;
+	if ( item.group < 0 || item.group >= static_cast<int>( d->groups.size() ) ) {
+		return false;
+	}
+	const EngineGroup &g = d->groups[item.group];
+	// the box's corners in clip space: (x y z 1) . world . vp
+	PR_Matrix m;
+	engine::Multiply( m, item.world, vp );
+	float clip[8][4];
+	for ( int c = 0; c < 8; c++ ) {
+		const float p[3] = { c & 1 ? g.high[0] : g.low[0], c & 2 ? g.high[1] : g.low[1], c & 4 ? g.high[2] : g.low[2] };
+		for ( int k = 0; k < 4; k++ ) {
+			clip[c][k] = p[0] * m[0][k] + p[1] * m[1][k] + p[2] * m[2][k] + m[3][k];
+		}
+	}
+	// the planes w + x, w - x, w + y, w - y, w + z, w - z >= 0
+	for ( int axis = 0; axis < 3; axis++ ) {
+		for ( int sign = -1; sign <= 1; sign += 2 ) {
+			bool allOut = true;
+			for ( int c = 0; c < 8 && allOut; c++ ) {
+				allOut = clip[c][3] + sign * clip[c][axis] < 0.0f;
+			}
+			if ( allOut ) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+void AppendInstance( const PR_DrawItem &item ) {
+	const PR_Material &m = item.materialCopy;
+	const float *w = &item.world[0][0];
+	instances.insert( instances.end(), w, w + 16 );
+	instances.insert( instances.end(), { m.r / 255.0f, m.g / 255.0f, m.b / 255.0f, item.alpha / 255.0f, item.uv[0], item.uv[1], item.uv[2], item.uv[3] } );
+}
+
+void SetBlending( StateCache &c, int on, GLenum source, GLenum destination, int depthMask ) {
+	if ( c.blend != on ) {
+		if ( on ) {
+			glEnable( GL_BLEND );
+		} else {
+			glDisable( GL_BLEND );
+		}
+		c.blend = on;
+	}
+	if ( on && ( c.blendSource != source || c.blendDestination != destination ) ) {
+		glBlendFunc( source, destination );
+		c.blendSource = source;
+		c.blendDestination = destination;
+	}
+	if ( c.depthMask != depthMask ) {
+		glDepthMask( depthMask ? GL_TRUE : GL_FALSE );
+		c.depthMask = depthMask;
+	}
+}
+
+// Sets what differs between the state in place and st (everything when nothing is in place).
+void ApplyState( StateCache &c, const DrawState &st ) {
+	const DrawState &o = c.last;
+	const bool all = !c.valid;
+	if ( all || std::memcmp( o.viewport, st.viewport, sizeof( st.viewport ) ) != 0 ) {
+		glViewport( st.viewport[0], st.viewport[1], st.viewport[2], st.viewport[3] );
+		glScissor( st.viewport[0], st.viewport[1], st.viewport[2], st.viewport[3] );
+	}
+	if ( all || std::memcmp( o.viewProjection, st.viewProjection, sizeof( PR_Matrix ) ) != 0 ) {
+		glUniformMatrix4fv( u.viewProjection, 1, GL_FALSE, &st.viewProjection[0][0] );
+	}
+	if ( all || o.lit != st.lit ) {
+		glUniform1i( u.lit, st.lit );
+	}
+	if ( all || o.method != st.method ) {
+		glUniform1i( u.method, st.method );
+	}
+	if ( all || o.alphaTest != st.alphaTest ) {
+		glUniform1i( u.alphaTest, st.alphaTest );
+	}
+	if ( all || ( o.texture != 0 ) != ( st.texture != 0 ) ) {
+		glUniform1i( u.hasTexture, st.texture ? 1 : 0 );
+	}
+	if ( all || o.texture != st.texture ) {
+		glBindTexture( GL_TEXTURE_2D, st.texture );
+	}
+	if ( all || o.zBuffer != st.zBuffer ) {
+		if ( st.zBuffer ) {
+			glEnable( GL_DEPTH_TEST );
+		} else {
+			glDisable( GL_DEPTH_TEST );
+		}
+	}
+	if ( all || o.cull != st.cull ) {
+		if ( st.cull ) {
+			glEnable( GL_CULL_FACE );
+			glCullFace( static_cast<GLenum>( st.cull ) );
+		} else {
+			glDisable( GL_CULL_FACE );
+		}
+	}
+	if ( st.method == T_LIGHTMAP_ADD ) {
+		SetBlending( c, 1, GL_ONE, GL_ONE, 0 );
+	} else if ( Translucent( st.method ) ) {
+		SetBlending( c, 1, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, st.method == T_XTEXTURED );
+	} else if ( st.alphaTest ) {
+		SetBlending( c, 1, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0 );
+	} else {
+		SetBlending( c, 0, 0, 0, 1 );
+	}
+	if ( all || o.array != st.array ) {
+		glBindVertexArray( st.array );
+	}
+	c.last = st;
+	c.valid = true;
+}
+
+}  // namespace
+
 void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_LightList &lights ) {
 	if ( !ready || items.empty() ) {
 		return;
@@ -445,72 +722,64 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	glUseProgram( program );
 	glActiveTexture( GL_TEXTURE0 );
 	SetLights( lights );
+	// each item's state, in order; the camera's matrices are worked out once for a run of
+	// items seen by the same camera
+	std::vector<DrawState> states;
+	std::vector<const PR_DrawItem *> drawn;
+	states.reserve( items.size() );
+	drawn.reserve( items.size() );
+	instances.clear();
+	const PR_DrawItem *lastCamera = nullptr;
+	PR_Matrix viewProjection;
+	engine::Identity( viewProjection );
 	for ( const PR_DrawItem *item : items ) {
-		const PR_Material &m = item->materialCopy;
-		GLuint array = textQuadArray;
-		int first = 0, count = 6;
-		if ( item->object ) {
-			PR_ObjectData *d = item->object->data;
-			if ( !d || item->group < 0 || item->group >= static_cast<int>( d->groups.size() ) ) {
-				continue;
-			}
-			if ( !d->vertexArray ) {
-				Upload( d->vertices, d->indices, d->vertexArray, d->vertexBuffer, d->indexBuffer );
-				uploadedObjects.insert( d );
-			}
-			array = d->vertexArray;
-			first = d->groups[item->group].first;
-			count = d->groups[item->group].count;
+		if ( !lastCamera || std::memcmp( &lastCamera->camera, &item->camera, sizeof( PR_Camera ) ) != 0 ) {
+			PR_Matrix view, proj;
+			PR_GetViewMatrix( &item->camera, view );
+			Projection( item->camera, proj );
+			engine::Multiply( viewProjection, view, proj );
+			lastCamera = item;
 		}
-		if ( count <= 0 ) {
+		DrawState st;
+		if ( ( batching && OutOfView( *item, viewProjection ) ) || !ItemState( *item, st ) ) {
 			continue;
 		}
-		SetViewport( item->viewport );
-		PR_Matrix view, proj, mvp;
-		PR_GetViewMatrix( &item->camera, view );
-		Projection( item->camera, proj );
-		engine::Multiply( mvp, item->world, view );
-		engine::Multiply( mvp, mvp, proj );
-		glUniformMatrix4fv( u.mvp, 1, GL_FALSE, &mvp[0][0] );
-		glUniformMatrix4fv( u.world, 1, GL_FALSE, &item->world[0][0] );
-		glUniform4f( u.uvRect, item->uv[0], item->uv[1], item->uv[2], item->uv[3] );
-		const int method = m.method;
-		glUniform1i( u.lit, item->screenQuad || method == T_LIGHTMAP_ADD ? 0 : 1 );
-		glUniform1i( u.method, method );
-		glUniform1i( u.alphaTest, item->alphaTest );
-		glUniform4f( u.colour, m.r / 255.0f, m.g / 255.0f, m.b / 255.0f, item->alpha / 255.0f );
-		const GLuint tex = TextureName( m.texture );
-		glUniform1i( u.hasTexture, tex ? 1 : 0 );
-		if ( !tex ) {
-			glBindTexture( GL_TEXTURE_2D, 0 );
+		engine::Copy( st.viewProjection, viewProjection );
+		states.push_back( st );
+		drawn.push_back( item );
+		AppendInstance( *item );
+	}
+	if ( drawn.empty() ) {
+		return;
+	}
+	glBindBuffer( GL_ARRAY_BUFFER, instanceBuffer );
+	glBufferData( GL_ARRAY_BUFFER, static_cast<GLsizeiptr>( instances.size() * sizeof( float ) ), instances.data(), GL_STREAM_DRAW );
+	StateCache cache;
+	for ( size_t i = 0; i < drawn.size(); ) {
+		size_t end = i + 1;
+		while ( batching && end < drawn.size() && SameState( states[i], states[end] ) ) {
+			end++;
 		}
-		if ( item->zBuffer ) {
-			glEnable( GL_DEPTH_TEST );
-		} else {
-			glDisable( GL_DEPTH_TEST );
+		if ( !batching ) {
+			cache.valid = false;  // the plain path sets everything for every item
+			cache.blend = cache.depthMask = -1;
+			cache.blendSource = cache.blendDestination = 0;
 		}
-		if ( method == T_LIGHTMAP_ADD ) {
-			glEnable( GL_BLEND );
-			glBlendFunc( GL_ONE, GL_ONE );
-			glDepthMask( GL_FALSE );
-		} else if ( Translucent( method ) ) {
-			glEnable( GL_BLEND );
-			glBlendFunc( GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA );
-			glDepthMask( method == T_XTEXTURED ? GL_TRUE : GL_FALSE );
-		} else if ( item->alphaTest ) {
-			glEnable( GL_BLEND );
-			glBlendFunc( GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA );
-			glDepthMask( GL_FALSE );
-		} else {
-			glDisable( GL_BLEND );
-			glDepthMask( GL_TRUE );
-		}
-		glBindVertexArray( array );
-		glDrawElements( GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void *>( static_cast<size_t>( first ) * sizeof( unsigned int ) ) );
+		ApplyState( cache, states[i] );
+		SetInstanceAttributes( i );
+		glDrawElementsInstanced( GL_TRIANGLES, states[i].count, GL_UNSIGNED_INT,
+		                         reinterpret_cast<void *>( static_cast<size_t>( states[i].first ) * sizeof( unsigned int ) ),
+		                         static_cast<GLsizei>( end - i ) );
+		i = end;
 	}
 	glDepthMask( GL_TRUE );
 	glDisable( GL_BLEND );
+	glDisable( GL_CULL_FACE );
 	glBindVertexArray( 0 );
+}
+
+void EngineGlSetBatching( bool on ) {
+	batching = on;
 }
 
 void EngineGlPresent( int drawableWidth, int drawableHeight ) {
@@ -569,6 +838,18 @@ void EngineGlDeleteTexture( unsigned int name ) {
 	if ( ready && name ) {
 		glDeleteTextures( 1, &name );
 	}
+}
+
+bool EngineGlReadTexture( unsigned int name, int width, int height, std::vector<unsigned char> &rgba ) {
+	if ( !ready || !name || width <= 0 || height <= 0 ) {
+		return false;
+	}
+	rgba.assign( static_cast<size_t>( width ) * height * 4, 0 );
+	glBindTexture( GL_TEXTURE_2D, name );
+	glPixelStorei( GL_PACK_ALIGNMENT, 1 );
+	glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data() );
+	glBindTexture( GL_TEXTURE_2D, 0 );
+	return true;
 }
 
 void EngineGlDeleteObject( PR_ObjectData *data ) {

@@ -5,7 +5,9 @@
 //          that one type only), one index per file
 //          name regardless of case with a count of its users, PR_FreeTexture, the format and
 //          stage settings (kept only), sizes and texels for tests, and textures from pixels.
-// Does not keep more than the top mip level of a file; mip levels are made at upload.
+// Does not keep more than the top mip level of a file; mip levels are made at upload. Keeps no
+//          pixels once a texture is on the card (a large JPEG or PNG keeps its file until it
+//          is first drawn; a DXT surface goes to the card compressed where the driver can).
 // Needs    SDL2_image; the OpenGL side (upload, delete) is in EngineRender.cpp.
 #include "EngineCore.h"
 #include "EngineFiles.h"
@@ -27,6 +29,30 @@ std::vector<EngineTexture> table;
 int textureFormat = 0;
 int textureStage = 0;
 const int kMaxImageSide = 16384;
+bool compression = true;
+// A JPEG or PNG of this many pixels or more keeps its file, not its pixels, until it is drawn:
+// the game loads every backdrop at the start of a game and shows one at a time.
+const long kKeepFileFrom = 512 * 512;
+
+bool IsJpegOrPng( const std::vector<unsigned char> &b ) {
+	return ( b.size() > 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff ) ||
+	       ( b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G' );
+}
+
+// What of a freshly decoded texture is kept: the pixels, or the file in their place; a DXT
+// surface's blocks beside them.
+void KeepCompact( EngineTexture &t, std::vector<unsigned char> &bytes ) {
+	int kind = 0;
+	const unsigned char *blocks = nullptr;
+	size_t size = 0;
+	if ( compression && EngineDdsBlocks( bytes.data(), bytes.size(), kind, blocks, size ) ) {
+		t.dxt.assign( blocks, blocks + size );
+		t.dxtKind = kind;
+	} else if ( static_cast<long>( t.width ) * t.height >= kKeepFileFrom && IsJpegOrPng( bytes ) ) {
+		t.file.swap( bytes );
+		std::vector<unsigned char>().swap( t.rgba );
+	}
+}
 
 void Release( EngineTexture &t ) {
 	if ( t.glName ) {
@@ -107,10 +133,30 @@ EngineTexture *EngineGetTexture( int index ) {
 	return &table[index];
 }
 
+bool EngineTexturePixels( EngineTexture &t ) {
+	if ( t.rgba.empty() && !t.file.empty() ) {
+		int w = 0, h = 0;
+		if ( !EngineDecodeImage( t.file.data(), t.file.size(), w, h, t.rgba ) || w != t.width || h != t.height ) {
+			t.rgba.clear();
+		}
+	}
+	if ( t.rgba.empty() && t.glName ) {
+		EngineGlReadTexture( t.glName, t.width, t.height, t.rgba );
+	}
+	return !t.rgba.empty();
+}
+
 void EngineForgetTextureUploads() {
 	for ( EngineTexture &t : table ) {
+		if ( t.glName && t.rgba.empty() && t.file.empty() ) {
+			EngineGlReadTexture( t.glName, t.width, t.height, t.rgba );
+		}
 		t.glName = 0;
 	}
+}
+
+void PR_SetTextureCompression( int on ) {
+	compression = on != 0;
 }
 
 void PR_InitTextures( int capacity ) {
@@ -146,6 +192,7 @@ int PR_LoadTexture( const char *file ) {
 		PR_Log( "Unable to load texture %s", file );
 		return -1;
 	}
+	KeepCompact( t, bytes );
 	t.name = file;
 	t.users = 1;
 	table[slot] = std::move( t );
@@ -209,8 +256,8 @@ int PR_GetTextureUsers( int texture ) {
 }
 
 unsigned int PR_GetTexturePixel( int texture, int x, int y ) {
-	const EngineTexture *t = EngineGetTexture( texture );
-	if ( !t || x < 0 || y < 0 || x >= t->width || y >= t->height ) {
+	EngineTexture *t = EngineGetTexture( texture );
+	if ( !t || x < 0 || y < 0 || x >= t->width || y >= t->height || !EngineTexturePixels( *t ) ) {
 		return 0;
 	}
 	const unsigned char *p = &t->rgba[( static_cast<size_t>( y ) * t->width + x ) * 4];

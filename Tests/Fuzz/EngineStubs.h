@@ -13,6 +13,9 @@
 
 void PR_Log( const char *, ... ) {}
 void EngineGlDeleteTexture( unsigned int ) {}
+bool EngineGlReadTexture( unsigned int, int, int, std::vector<unsigned char> & ) {
+	return false;
+}
 void EngineGlDeleteObject( PR_ObjectData * ) {}
 void EngineQueueForgetObject( const PR_Object * ) {}
 

@@ -8,6 +8,7 @@
 #include "ForgeKit.h"
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -51,36 +52,45 @@ Vec3 UvDirection( float u, float v ) {
 	return V3( std::cos( lat ) * std::sin( lon ), std::sin( lat ), std::cos( lat ) * std::cos( lon ) );
 }
 
-// The icosahedron subdivided n times: unit directions and triangles.
+// The icosahedron with each face cut into n x n triangles (20 n^2 in all): unit directions
+// and triangles. Points on a shared edge are made once, so the surface is closed.
 void Icosphere( int n, std::vector<Vec3> &pts, std::vector<int> &tris ) {
 	const float t = ( 1.0f + std::sqrt( 5.0f ) ) * 0.5f;
-	pts = { V3( -1, t, 0 ), V3( 1, t, 0 ), V3( -1, -t, 0 ), V3( 1, -t, 0 ), V3( 0, -1, t ), V3( 0, 1, t ),
-	        V3( 0, -1, -t ), V3( 0, 1, -t ), V3( t, 0, -1 ), V3( t, 0, 1 ), V3( -t, 0, -1 ), V3( -t, 0, 1 ) };
-	for ( Vec3 &p : pts ) {
+	std::vector<Vec3> corner = { V3( -1, t, 0 ), V3( 1, t, 0 ), V3( -1, -t, 0 ), V3( 1, -t, 0 ), V3( 0, -1, t ), V3( 0, 1, t ),
+	                             V3( 0, -1, -t ), V3( 0, 1, -t ), V3( t, 0, -1 ), V3( t, 0, 1 ), V3( -t, 0, -1 ), V3( -t, 0, 1 ) };
+	const int faces[60] = { 0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
+	                        3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1 };
+	pts.clear();
+	tris.clear();
+	std::map<std::tuple<long, long, long>, int> made;
+	auto point = [&]( Vec3 p ) {
 		p = Normalize( p );
-	}
-	tris = { 0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
-	         3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1 };
-	for ( int level = 0; level < n; ++level ) {
-		std::map<std::pair<int, int>, int> mid;
-		auto midpoint = [&]( int a, int b ) {
-			const std::pair<int, int> key( std::min( a, b ), std::max( a, b ) );
-			auto it = mid.find( key );
-			if ( it != mid.end() ) {
-				return it->second;
-			}
-			pts.push_back( Normalize( pts[a] + pts[b] ) );
-			const int idx = static_cast<int>( pts.size() ) - 1;
-			mid[key] = idx;
-			return idx;
-		};
-		std::vector<int> next;
-		for ( size_t i = 0; i < tris.size(); i += 3 ) {
-			const int a = tris[i], b = tris[i + 1], c = tris[i + 2];
-			const int ab = midpoint( a, b ), bc = midpoint( b, c ), ca = midpoint( c, a );
-			next.insert( next.end(), { a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca } );
+		const std::tuple<long, long, long> key( std::lround( p.x * 1e5f ), std::lround( p.y * 1e5f ), std::lround( p.z * 1e5f ) );
+		auto it = made.find( key );
+		if ( it != made.end() ) {
+			return it->second;
 		}
-		tris.swap( next );
+		pts.push_back( p );
+		made[key] = static_cast<int>( pts.size() ) - 1;
+		return static_cast<int>( pts.size() ) - 1;
+	};
+	for ( int f = 0; f < 20; ++f ) {
+		const Vec3 a = corner[faces[f * 3]], b = corner[faces[f * 3 + 1]], c = corner[faces[f * 3 + 2]];
+		// the grid of the face: row i from a toward b, column j from a toward c
+		std::vector<std::vector<int>> grid( n + 1 );
+		for ( int i = 0; i <= n; ++i ) {
+			for ( int j = 0; i + j <= n; ++j ) {
+				grid[i].push_back( point( a + ( b - a ) * ( static_cast<float>( i ) / n ) + ( c - a ) * ( static_cast<float>( j ) / n ) ) );
+			}
+		}
+		for ( int i = 0; i < n; ++i ) {
+			for ( int j = 0; i + j < n; ++j ) {
+				tris.insert( tris.end(), { grid[i][j], grid[i + 1][j], grid[i][j + 1] } );
+				if ( i + j + 1 < n ) {
+					tris.insert( tris.end(), { grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1] } );
+				}
+			}
+		}
 	}
 }
 
@@ -112,10 +122,10 @@ std::vector<Crater> MakeCraters( int count, uint32_t seed ) {
 }
 
 // One rock of the given mean radius as a smooth mesh of one material.
-Mesh RockMesh( const RockKind &k, int subdivisions, float radius, uint32_t seed, const std::string &material ) {
+Mesh RockMesh( const RockKind &k, int cuts, float radius, uint32_t seed, const std::string &material ) {
 	std::vector<Vec3> dirs;
 	std::vector<int> tris;
-	Icosphere( subdivisions, dirs, tris );
+	Icosphere( cuts, dirs, tris );
 	const std::vector<Crater> craters = MakeCraters( k.craters, seed * 7 + 3 );
 	std::vector<Vec3> pos( dirs.size() );
 	for ( size_t i = 0; i < dirs.size(); ++i ) {
@@ -200,9 +210,12 @@ void ForgeAsteroids( ArchiveSet &out ) {
 			const int tw = d == DETAIL_HIGH ? 256 : 128;
 			out.AddTexture( d, texture, EncodeJpg( RockTexture( k, tw, tw / 2, 1000 + kind ), 90 ) );
 			for ( int s = 0; s < 3; ++s ) {
-				// high detail: 5120 triangles for a large rock, 1280 for the others; low: 320 and 80
-				const int subdivisions = d == DETAIL_HIGH ? ( s == 0 ? 4 : 3 ) : ( s == 2 ? 1 : 2 );
-				const Mesh mesh = RockMesh( k, subdivisions, radius[s] * meanShare, 10 * kind + s, "AT" + digit + "Rock" );
+				// as many triangles as a rock of that size shows on screen, so that a whole
+				// level-36 field stays under 13,000: high detail 320, 180 and 80 triangles for
+				// large, medium and small, low detail 80, 80 and 20
+				const int highCuts[3] = { 4, 3, 2 }, lowCuts[3] = { 2, 2, 1 };
+				const int cuts = d == DETAIL_HIGH ? highCuts[s] : lowCuts[s];
+				const Mesh mesh = RockMesh( k, cuts, radius[s] * meanShare, 10 * kind + s, "AT" + digit + "Rock" );
 				out.AddModel( d, std::string( "AT" ) + digit + sizes[s], mesh, { Material( "AT" + digit + "Rock", texture, 8 ) },
 				              std::string( "asteroid kind " ) + digit + ": " + k.comment );
 			}
@@ -211,7 +224,8 @@ void ForgeAsteroids( ArchiveSet &out ) {
 			chunkKind.lumps = k.lumps * 2.2f + 0.1f;
 			chunkKind.stretch = V3( k.stretch.x * 1.3f, k.stretch.y * 0.7f, k.stretch.z );
 			chunkKind.craters = 0;
-			const Mesh chunk = RockMesh( chunkKind, d == DETAIL_HIGH ? 1 : 0, 11.0f, 500 + kind, "Part" + digit );
+			// a chunk is a few pixels across: 80 triangles, 20 in low detail
+			const Mesh chunk = RockMesh( chunkKind, d == DETAIL_HIGH ? 2 : 1, 11.0f, 500 + kind, "Part" + digit );
 			out.AddModel( d, "part" + digit, chunk, { Material( "Part" + digit, texture, 38 ) },
 			              std::string( "debris of asteroid kind " ) + digit );
 		}
