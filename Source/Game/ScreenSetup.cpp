@@ -25,9 +25,9 @@ const float kButtonPulseAmplitude = 0.1f;
 
 }  // namespace
 
-void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ] ) {
+void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ], int count ) {
 	PR_CloseLibrary();
-	for ( int i = 0; i < FONT_COUNT; ++i ) {
+	for ( int i = 0; i < count && i < FONT_COUNT; ++i ) {
 		fonts[ i ] = PR_LoadFont( kFontFiles[ i ] );
 	}
 	PR_OpenLibrary( DataArchiveName );

@@ -11,9 +11,9 @@ enum ScreenFont {
 	FONT_VENT, FONT_SWORM, FONT_ARCADE, FONT_COUNT
 };
 
-// Loads Vent, Sworm and Arcade (each font file is an archive of its own, so the data archive
-// is closed around their loading and opened again).
-void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ] );
+// Loads the first count fonts of Vent, Sworm and Arcade (each font file is an archive of its
+// own, so the data archive is closed around their loading and opened again).
+void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ], int count = FONT_COUNT );
 // Frees the fonts that are loaded; every pointer null afterwards.
 void FreeScreenFonts( PR_Font *fonts[ FONT_COUNT ] );
 
