@@ -256,7 +256,8 @@ void PickShipAndMultiplayer( Copy &copy, int shipX, int shipY, int ship ) {
 class TwoPlayerGameTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		if ( Shell( "command -v Xvfb xdotool | wc -l" ).substr( 0, 1 ) != "2" ) {
+		if ( Shell( "command -v Xvfb; command -v xdotool" ).find( "xdotool" ) == std::string::npos ||
+		     Shell( "command -v Xvfb" ).empty() ) {
 			GTEST_SKIP() << "Xvfb and xdotool are needed";
 		}
 		ASSERT_TRUE( fs::exists( std::string( TRIVORN_GAME_DIR ) + "/trivorn" ) ) << "the program is not built";
