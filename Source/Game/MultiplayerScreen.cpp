@@ -24,15 +24,9 @@ const int kLaunchSound = 0;
 const int kAddressCapacity = 16;
 const char *const kSessionName = "Trivorn MultiPlay";
 
-struct ButtonRow {
-	const char *text;
-	int left, top, right, bottom;
-	int textX, textY;
-};
-
-const ButtonRow kCancel = { "Cancel", 963, 936, 1235, 1007, 975, 925 };
-const ButtonRow kJoin = { "Join Game", 67, 209, 449, 274, 75, 200 };
-const ButtonRow kHost = { "Host Game", 788, 209, 1187, 274, 800, 200 };
+const MenuButtonRow kCancel = { "Cancel", 963, 936, 1235, 1007, 975, 925 };
+const MenuButtonRow kJoin = { "Join Game", 67, 209, 449, 274, 75, 200 };
+const MenuButtonRow kHost = { "Host Game", 788, 209, 1187, 274, 800, 200 };
 
 struct TextRow {
 	const char *text;
@@ -48,10 +42,6 @@ const TextRow kAddressLabel = { "IP Address", FONT_VENT, 0.5f, 255, 255, 100, 25
 
 void CreateText( RenderableText &text, const TextRow &row, PR_Font *const fonts[ FONT_COUNT ] ) {
 	text.Create( row.text, kWidgetDepth, row.size, kSpacing, row.x, row.y, row.r, row.g, row.b, fonts[ row.font ] );
-}
-
-void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
-	CreateMenuButton( button, row.text, row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
 }
 
 bool FieldEmpty( const EditText &field ) {
@@ -76,9 +66,9 @@ void MultiplayerScreen::Init( GameScreen *gameScreen, int shipType ) {
 	cursor.Init( "Mouse.dds", 15, 30, 75 );
 	LoadScreenFonts( fonts, FONT_ARCADE );  // Vent and Sworm
 
-	CreateButton( cancelButton, kCancel, fonts[ FONT_VENT ] );
-	CreateButton( joinButton, kJoin, fonts[ FONT_VENT ] );
-	CreateButton( hostButton, kHost, fonts[ FONT_VENT ] );
+	CreateMenuButton( cancelButton, kCancel, fonts[ FONT_VENT ] );
+	CreateMenuButton( joinButton, kJoin, fonts[ FONT_VENT ] );
+	CreateMenuButton( hostButton, kHost, fonts[ FONT_VENT ] );
 	addressField.Create( kAddressCapacity, kWidgetDepth, 1.0f, kSpacing, 10, 288, 496, 345, 75, 294,
 	                     fonts[ FONT_SWORM ] );
 	CreateText( statusLabel, kStatusLabel, fonts );

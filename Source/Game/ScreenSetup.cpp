@@ -61,3 +61,7 @@ void CreateMenuButton( TextButton &button, const char *text, int left, int top, 
 	               top, right, bottom, textX, textY, font );
 	button.EnablePulse( kButtonPulseSpeed, kButtonPulseAmplitude );
 }
+
+void CreateMenuButton( TextButton &button, const MenuButtonRow &row, PR_Font *font ) {
+	CreateMenuButton( button, row.text, row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
+}

@@ -25,3 +25,12 @@ PR_Camera *MakeMenuCamera();
 // while hovered, spacing 4, font Vent, pulsing by 0.1 at speed 0.1.
 void CreateMenuButton( TextButton &button, const char *text, int left, int top, int right, int bottom, int textX,
                        int textY, PR_Font *font );
+
+// One menu button of a screen's layout: its text, hit rectangle and text position.
+struct MenuButtonRow {
+	const char *text;
+	int left, top, right, bottom;
+	int textX, textY;
+};
+
+void CreateMenuButton( TextButton &button, const MenuButtonRow &row, PR_Font *font );

@@ -95,8 +95,9 @@ public:
 // scores yet) and a dev.cfg of its own (windowed, no music).
 class Copy : public e2e::Game {
 public:
-	Copy( const char *tag, const std::string &display, const char *artifactPrefix )
-		: e2e::Game( tag ), display( display ), prefix( artifactPrefix ) {
+	Copy( const char *tag, const std::string &displayName, const char *artifactPrefix )
+		: e2e::Game( tag ), prefix( artifactPrefix ) {
+		display = displayName;
 		fs::remove( fs::path( folder ) / "data" / "hscore.dat" );
 		WriteConfig( true, kWidth, kHeight );
 	}
@@ -110,51 +111,19 @@ public:
 		if ( !e2e::Game::Start( env ) ) {
 			return false;
 		}
-		window = FindWindow();
+		window = Window();
 		return !window.empty();
 	}
 
 	// xdotool on this copy's display.
-	std::string X( const std::string &command ) {
-		return Shell( "DISPLAY=" + display + " xdotool " + command + " 2>/dev/null" );
-	}
-
-	std::string FindWindow() {
-		for ( int i = 0; i < 150; ++i ) {
-			std::string id = X( "search --pid " + std::to_string( pid ) + " | head -1" );
-			while ( !id.empty() && ( id.back() == '\n' || id.back() == ' ' ) ) {
-				id.pop_back();
-			}
-			if ( !id.empty() ) {
-				return id;
-			}
-			Sleep( 100 );
-		}
-		return std::string();
-	}
+	std::string X( const std::string &command ) { return Xdotool( command + " 2>/dev/null" ); }
 
 	// Keys go to the focused window; nothing else is on this display to take the focus.
 	void Focus() {
 		X( "windowfocus --sync " + window );
 	}
 
-	// The pointer to a point of the virtual 1280 x 1024 screen, steered by relative moves
-	// until the game reports it there.
-	bool PointAt( int vx, int vy ) {
-		const int x = vx * kWidth / 1280;
-		const int y = vy * kHeight / 1024;
-		for ( int i = 0; i < 20; ++i ) {
-			int mx = -1, my = -1, buttons = 0;
-			if ( std::sscanf( Fresh( "mouse" ).c_str(), "mouse %d %d %d", &mx, &my, &buttons ) != 3 ) {
-				return false;
-			}
-			if ( mx == x && my == y ) {
-				return true;
-			}
-			X( "mousemove_relative -- " + std::to_string( x - mx ) + " " + std::to_string( y - my ) );
-		}
-		return false;
-	}
+	bool PointAt( int vx, int vy ) { return e2e::Game::PointAt( vx, vy, kWidth, kHeight ); }
 
 	void Press( int ms ) {
 		X( "mousedown 1" );
@@ -225,7 +194,6 @@ public:
 		return stats;
 	}
 
-	std::string display;
 	std::string prefix;
 	std::string window;
 };
