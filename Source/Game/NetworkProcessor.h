@@ -20,7 +20,9 @@
 #include <cstdint>
 
 class GameScreen;
+class NetworkMan;
 class PowerUp;
+struct NetRecord;
 
 enum NetConnState {
 	NET_CONN_NONE = 0,         // no session, or reset
@@ -127,9 +129,38 @@ public:
 	uint8_t quitSent;
 	unsigned short port;
 
+	// The session reported the partner gone; applied once every message before it is applied.
+	uint8_t partnerGone;
+	// The record just applied was a partner's break that counted a hit (a ram's report follows
+	// it and takes the hit back).
+	uint8_t lastBreakCounted;
+
 private:
 	NetworkProcessor( const NetworkProcessor & ) = delete;
 	NetworkProcessor &operator=( const NetworkProcessor & ) = delete;
+
+	void ClearSession();
+	bool InSession() const;
+	NetworkMan *Net() const;
+	bool MayStartSession();
+	void GiveUpStart();
+	void SendDirect( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed,
+	                 uint32_t toPlayer );
+	void SendTableRecords();
+	void SendPowerUpPositions();
+	void StepJoin();
+	bool LinkWatched() const;
+	void EndGame( int why );
+	void SendPeriodicSync();
+	void SendShipEvents();
+	void ReceiveAll();
+	// Applies one record in the current state; false when it ends this frame's pass.
+	bool Apply( const NetRecord &record );
+	bool ApplyLobby( const NetRecord &record );
+	void ApplyRemoteShip( const NetRecord &record );
+	void ApplyWorld( const NetRecord &record );
+	bool ApplyLevelNumber( const NetRecord &record );
+	void PartnerLeft();
 };
 
 extern NetworkProcessor networkProcessor;

@@ -128,7 +128,7 @@ public:
 	int type;
 	int spawnInterval[ 2 ];
 	unsigned char turned;
-	unsigned char firedPrimary;
+	unsigned char firedPrimary;   // shots and torpedo launches not yet reported to the partner
 	unsigned char firedTorpedo;
 	unsigned char thrustReported;
 
