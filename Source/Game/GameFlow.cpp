@@ -107,8 +107,8 @@ void WriteScreenReport( FILE *report ) {
 	}
 }
 
-// Scripted runs (TRIVORN_TEST set) may make every level short: TRIVORN_TEST_LEVEL_TICKS ticks
-// of play.
+// Scripted runs (TRIVORN_TEST set) may make the first level short: TRIVORN_TEST_LEVEL_TICKS
+// ticks of play.
 float TestLevelTicks() {
 	const char *test = std::getenv( "TRIVORN_TEST" );
 	const char *ticks = std::getenv( "TRIVORN_TEST_LEVEL_TICKS" );

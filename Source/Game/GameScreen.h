@@ -73,8 +73,8 @@ public:
 	float bannerSize;          // the shrinking banner's size; -1 after set-up
 	RenderableText texts[ GAME_TEXT_COUNT ];
 	Overlay panels[ PANEL_COUNT ];
-	// Scripted runs only: above 0, a level counts as cleared after this many ticks of play on
-	// the copy that changes levels (single player, or the host). 0 in the game.
+	// Scripted runs only: above 0, the first level counts as cleared after this many ticks of
+	// play on the copy that changes levels (single player, or the host). 0 in the game.
 	float testLevelTicks;
 
 private:

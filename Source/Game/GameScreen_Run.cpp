@@ -319,8 +319,8 @@ void GameScreen::UpdateWorld() {
 		p = next;
 	}
 	PowerUp::FreeDeferred();
-	// A scripted run's short levels.
-	if ( testLevelTicks > 0.0f && ( !TwoPlayerGame || networkProcessor.playerId == 1 ) ) {
+	// A scripted run's short first level.
+	if ( testLevelTicks > 0.0f && GameStats.level == 1 && ( !TwoPlayerGame || networkProcessor.playerId == 1 ) ) {
 		levelPlayedTicks += FrameTime;
 		if ( levelPlayedTicks >= testLevelTicks ) {
 			LevelCleared = 1;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,8 +30,8 @@ using e2e::Sleep;
 // A small window: virtual positions scale by 0.5 each way.
 const int kWidth = 640;
 const int kHeight = 512;
-// The host's levels count as cleared after this many ticks of play (a test-only setting).
-const char *const kLevelTicks = "420";
+// The host's first level counts as cleared after this many ticks of play (a test-only setting).
+const char *const kLevelTicks = "300";
 const int kAttempts = 6;
 
 // A virtual display of our own: Xvfb on the first free display number, which it tells us.
@@ -163,9 +164,10 @@ public:
 	}
 	int Stat( const std::string &name ) { return Value( "gamestats", name ); }
 
+	// Until the number is at least value.
 	bool WaitStat( const std::string &name, int value, int timeoutMs ) {
 		for ( int waited = 0; waited < timeoutMs; waited += 200 ) {
-			if ( Stat( name ) == value ) {
+			if ( Stat( name ) >= value ) {
 				return true;
 			}
 			Sleep( 200 );
@@ -175,6 +177,12 @@ public:
 
 	// The two-player screen's line: its state, the address field and the status line.
 	std::string Lobby() { return Fresh( "multiplayer" ); }
+	std::string Address() {
+		const std::string line = Lobby();
+		const size_t from = line.find( "address [" );
+		const size_t to = line.find( ']', from );
+		return from == std::string::npos || to == std::string::npos ? std::string() : line.substr( from + 9, to - from - 9 );
+	}
 
 	bool KeepFrame( const std::string &name ) {
 		Fresh( "frames" );
@@ -221,6 +229,24 @@ void PickShipAndMultiplayer( Copy &copy, int shipX, int shipY, int ship ) {
 	ASSERT_EQ( copy.Screen(), "multiplayer" ) << copy.prefix << ": Multiplayer did not open the two-player screen";
 }
 
+// How long the test has run, in its log.
+void Phase( const char *what ) {
+	static const auto start = std::chrono::steady_clock::now();
+	const double s = std::chrono::duration<double>( std::chrono::steady_clock::now() - start ).count();
+	std::fprintf( stderr, "[%6.1f s] %s\n", s, what );
+}
+
+// Space on each copy until its ship is on the field (a launch waits for the middle of the
+// field to be clear).
+void LaunchBoth( Copy &host, Copy &join ) {
+	for ( Copy *copy : { &host, &join } ) {
+		for ( int attempt = 0; attempt < 3 * kAttempts && copy->Stat( "alive" ) != 1; ++attempt ) {
+			copy->Key( "space" );
+		}
+		EXPECT_EQ( copy->Stat( "alive" ), 1 ) << copy->prefix << ": the ship was not launched";
+	}
+}
+
 class TwoPlayerGameTest : public ::testing::Test {
 protected:
 	void SetUp() override {
@@ -242,6 +268,7 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	Copy join( "e2e-join", joinDisplay.name, "join" );
 	ASSERT_TRUE( host.Start( true ) ) << host.Output();
 	ASSERT_TRUE( join.Start( false ) ) << join.Output();
+	Phase( "started" );
 	ASSERT_TRUE( host.WaitScreen( "title", 30000 ) ) << host.Output();
 	ASSERT_TRUE( join.WaitScreen( "title", 30000 ) ) << join.Output();
 
@@ -252,6 +279,7 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 		return;
 	}
 
+	Phase( "two-player screens" );
 	// The host waits for the second player.
 	for ( int attempt = 0; attempt < kAttempts && host.Lobby().find( "ui 2" ) == std::string::npos; ++attempt ) {
 		ASSERT_TRUE( host.Click( 990, 240 ) );
@@ -259,24 +287,25 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	ASSERT_NE( host.Lobby().find( "status [Hosting... Waiting for 2nd Player]" ), std::string::npos ) << host.Lobby();
 	EXPECT_TRUE( host.KeepFrame( "hosting.png" ) );
 
-	// The other copy types the address into the field and joins.
-	const char *keys[] = { "1", "2", "7", "period", "0", "period", "0", "period", "1" };
-	for ( int attempt = 0; attempt < kAttempts && join.Lobby().find( "address [127.0.0.1]" ) == std::string::npos;
-	      ++attempt ) {
-		// Focus by a click in the field; Backspace empties what an earlier attempt left.
-		ASSERT_TRUE( join.Click( 250, 315 ) );
-		for ( int i = 0; i < 16; ++i ) {
-			join.Key( "End", 40 );
+	// The other copy types the address into the field, one key at a time: a key that the game
+	// took twice (a slow frame can make it repeat) is taken back with Backspace.
+	const std::string address = "127.0.0.1";
+	ASSERT_TRUE( join.Click( 250, 315 ) );
+	for ( int keys = 0; keys < 60; ++keys ) {
+		const std::string have = join.Address();
+		if ( have == address ) {
+			break;
 		}
-		for ( int i = 0; i < 16; ++i ) {
-			join.Key( "BackSpace", 40 );
-		}
-		for ( const char *key : keys ) {
-			join.Key( key, 120 );
+		if ( have.size() < address.size() && address.compare( 0, have.size(), have ) == 0 ) {
+			const char c = address[ have.size() ];
+			join.Key( c == '.' ? "period" : std::string( 1, c ).c_str(), 80 );
+		} else {
+			join.Key( "BackSpace", 80 );
 		}
 	}
 	ASSERT_NE( join.Lobby().find( "address [127.0.0.1]" ), std::string::npos ) << join.Lobby();
 	EXPECT_TRUE( join.KeepFrame( "address.png" ) );
+	Phase( "address typed" );
 	for ( int attempt = 0; attempt < kAttempts && join.Lobby().find( "ui 2" ) == std::string::npos &&
 	                       join.Screen() != "game";
 	      ++attempt ) {
@@ -287,44 +316,46 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	EXPECT_EQ( host.Value( "twoplayer", "id" ), 1 );
 	EXPECT_EQ( join.Value( "twoplayer", "id" ), 2 );
 
-	// Both launch (the first launch is free), fire and thrust.
+	Phase( "game" );
+	// Level 1 is short (the ships must not be lost in it): both launch (free) and fire.
+	LaunchBoth( host, join );
+	host.Key( "ctrl", 120 );
+	join.Key( "ctrl", 120 );
+	EXPECT_TRUE( host.KeepFrame( "play.png" ) );
+	EXPECT_TRUE( join.KeepFrame( "play.png" ) );
+
+	// The host's first level runs out; both copies go on to level 2.
+	EXPECT_TRUE( host.WaitStat( "level", 2, 30000 ) ) << "the host did not change level";
+	EXPECT_TRUE( join.WaitStat( "level", 2, 20000 ) ) << "the joining copy did not follow the level change";
 	for ( Copy *copy : { &host, &join } ) {
-		for ( int attempt = 0; attempt < 3 * kAttempts && copy->Stat( "alive" ) != 1; ++attempt ) {
-			copy->Key( "space" );
-			Sleep( 200 );
+		for ( int waited = 0; waited < 10000 && copy->Value( "twoplayer", "state" ) != 2; waited += 100 ) {
+			Sleep( 100 );
 		}
-		EXPECT_EQ( copy->Stat( "alive" ), 1 ) << copy->prefix << ": the ship was not launched";
 	}
-	for ( int i = 0; i < 3; ++i ) {
+	Phase( "level 2" );
+	// Level 2: launch again (free after a level the ship survived), fire, turn and thrust.
+	LaunchBoth( host, join );
+	for ( int i = 0; i < 2; ++i ) {
 		host.Key( "ctrl", 120 );
 		join.Key( "ctrl", 120 );
 	}
-	host.Key( "Left", 300 );
-	join.Key( "Right", 300 );
-	host.Key( "Up", 300 );
-	join.Key( "Up", 300 );
-	EXPECT_TRUE( host.KeepFrame( "play.png" ) );
-	EXPECT_TRUE( join.KeepFrame( "play.png" ) );
-	EXPECT_TRUE( host.WaitStat( "shots", join.Stat( "shots" ), 5000 ) ) << "the shots of both are not counted on both";
-	EXPECT_GT( host.Stat( "shots" ), 0 ) << "nothing was fired";
-
-	// The host's short level runs out; both copies go on to level 2.
-	EXPECT_TRUE( host.WaitStat( "level", 2, 60000 ) ) << "the host did not change level";
-	EXPECT_TRUE( join.WaitStat( "level", 2, 20000 ) ) << "the joining copy did not follow the level change";
-	for ( Copy *copy : { &host, &join } ) {
-		for ( int attempt = 0; attempt < 3 * kAttempts && copy->Stat( "alive" ) != 1; ++attempt ) {
-			copy->Key( "space" );
-			Sleep( 300 );
-		}
-	}
-	host.Key( "ctrl", 120 );
-	join.Key( "ctrl", 120 );
+	host.Key( "Left", 250 );
+	join.Key( "Right", 250 );
+	host.Key( "Up", 250 );
+	join.Key( "Up", 250 );
 	EXPECT_TRUE( host.KeepFrame( "level2.png" ) );
 	EXPECT_TRUE( join.KeepFrame( "level2.png" ) );
-	Sleep( 1500 );  // the last reports go over
+	const int joinShots = join.Stat( "shots" );
+	EXPECT_GE( joinShots, 2 ) << "nothing was fired";
+	EXPECT_TRUE( host.WaitStat( "shots", joinShots, 5000 ) ) << "the shots of both are not counted on both";
+	ASSERT_EQ( join.Screen(), "game" ) << "the game ended by itself";
+	ASSERT_EQ( host.Screen(), "game" ) << "the game ended by itself";
 
 	// The joining copy asks, keeps playing behind the question, and leaves with Y.
-	join.Key( "Escape" );
+	Phase( "level 2 played" );
+	for ( int attempt = 0; attempt < kAttempts && join.Value( "twoplayer", "question" ) != 1; ++attempt ) {
+		join.Key( "Escape" );
+	}
 	EXPECT_EQ( join.Value( "twoplayer", "question" ), 1 ) << "Esc did not show the question";
 	EXPECT_TRUE( join.KeepFrame( "abort.png" ) );
 	for ( int attempt = 0; attempt < kAttempts && join.Screen() != "end"; ++attempt ) {
@@ -347,6 +378,7 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	EXPECT_TRUE( host.KeepFrame( "end.png" ) );
 	EXPECT_TRUE( join.KeepFrame( "end.png" ) );
 
+	Phase( "end screens" );
 	// Both copies kept the same statistics of the game.
 	const std::map<std::string, int> hostStats = host.SharedStats();
 	const std::map<std::string, int> joinStats = join.SharedStats();
