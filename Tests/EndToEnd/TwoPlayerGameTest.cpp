@@ -152,8 +152,9 @@ public:
 	}
 
 	// A number of a report line ("gamestats", "twoplayer") by its name; -9999 when missing.
-	int Value( const std::string &line, const std::string &name ) {
-		std::istringstream in( Fresh( line ) );
+	int Value( const std::string &line, const std::string &name ) { return ValueIn( Fresh( line ), name ); }
+	static int ValueIn( const std::string &text, const std::string &name ) {
+		std::istringstream in( text );
 		std::string word;
 		while ( in >> word ) {
 			if ( word == name && in >> word ) {
@@ -176,7 +177,8 @@ public:
 	}
 
 	// The two-player screen's line: its state, the address field and the status line.
-	std::string Lobby() { return Fresh( "multiplayer" ); }
+	// Empty once the screen has gone (after a short wait, not the report's long one).
+	std::string Lobby() { return Report( "multiplayer", Frames(), 2000 ); }
 	std::string Address() {
 		const std::string line = Lobby();
 		const size_t from = line.find( "address [" );
@@ -196,8 +198,9 @@ public:
 	// The statistics both copies keep of the shared game.
 	std::map<std::string, int> SharedStats() {
 		std::map<std::string, int> stats;
+		const std::string line = Fresh( "gamestats" );
 		for ( const char *name : { "level", "total", "shots", "hits", "torpedoes", "cells", "phases", "respawns" } ) {
-			stats[ name ] = Stat( name );
+			stats[ name ] = ValueIn( line, name );
 		}
 		return stats;
 	}
@@ -397,6 +400,7 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	}
 	EXPECT_TRUE( host.KeepFrame( "title.png" ) );
 	EXPECT_TRUE( join.KeepFrame( "title.png" ) );
+	Phase( "titles" );
 	for ( Copy *copy : { &host, &join } ) {
 		int code = -1;
 		for ( int attempt = 0; attempt < kAttempts && code == -1; ++attempt ) {
