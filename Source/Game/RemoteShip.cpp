@@ -2,6 +2,7 @@
 // counts in the shared statistics.
 #include "RemoteShip.h"
 #include "PlayerShip_local.h"
+#include "ShipParts.h"
 #include "WorldServices.h"
 
 #include "EffectCatalog.h"
@@ -11,7 +12,6 @@
 #include <cstring>
 
 static const float kTimerAtRest = -1.0f;
-static const float kLaunchHeading = 270.0f;
 static const int kLaunchCost = 500;
 static const float kMuzzleLight = 4.0f;
 static const float kLauncherLight = 1.0f;
@@ -99,129 +99,53 @@ void RemoteShip::Reset() {
 }
 
 void RemoteShip::Release() {
-	model.Free();
-	shieldModel.Free();
-	phaseModel.Free();
-	if ( lights.lights != nullptr ) {
-		PR_FreeLightList( &lights );
-	}
+	ShipFreeParts( *this );
 	Reset();
 }
 
 void RemoteShip::Load( int shipType ) {
 	// a second Load (a repeated join request) must not leave a second light array or model behind
-	if ( lights.lights != nullptr || model.entity != nullptr || shieldModel.entity != nullptr ||
-	     phaseModel.entity != nullptr ) {
+	if ( ShipHoldsParts( *this ) ) {
 		Release();
 	}
 	type = shipType;
 
-	PR_AllocLightList( &lights, LIGHT_COUNT );
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		PR_LightOff( &lights, i );
-		PR_SetLightType( &lights, i, PR_LIGHT_POINT );
-	}
-	lights.used = LIGHT_COUNT;
-
-	// kept by index: the material table may grow and move
-	shieldModel.Load( "Shield.pro" );
-	shieldMaterial = PR_FindMaterial( "Shield" );
-	phaseModel.Load( "ShieldO.pro" );
-	phaseMaterial = PR_FindMaterial( "ShieldO" );
+	ShipLoadShells( *this );
 
 	const ShipStats &stats = GetShipStats( shipType );
 	const RemoteShipValues &own = GetRemoteShipValues( shipType );
-	shieldRadius = stats.shieldRadius;
-	thrust = stats.thrust;
-	maxSpeed = stats.maxSpeed;
+	ShipTakeMounts( *this, stats );
 	const float shellScale = static_cast<float>( shieldRadius );
 	shieldModel.SetScale( shellScale, shellScale, shellScale );
 	phaseModel.SetScale( shellScale, shellScale, shellScale );
 	model.Load( stats.modelName );
-
-	gun1Offset = stats.gun1Offset;
-	gun1Speed = stats.gun1Speed;
 	gun1Effect = own.gunEffect;
 	gun1OverdriveEffect = own.gunOverdriveEffect;
 	gunReload = own.gunReload;
-	twinGun = stats.twinGun;
 	if ( twinGun ) {
-		gun2Offset = stats.gun2Offset;
-		gun2Speed = stats.gun2Speed;
 		gun2Effect = own.gunEffect;
 		gun2OverdriveEffect = own.gunOverdriveEffect;
+	} else {
+		gun2Offset = kNoMount;  // only the Goliath has a second gun
+		gun2Speed = 0.0f;
 	}
-	flashPresent = stats.flashPresent;
-	flashOffset = stats.flashOffset;
-	flashEffect = stats.flashEffect;
-	flashOverdriveEffect = stats.flashOverdriveEffect;
-	launcher1Offset = stats.launcher1Offset;
-	launcher1Speed = stats.launcher1Speed;
 	launcher1Effect = own.launcherEffect;
-	launcher2Offset = stats.launcher2Offset;
-	launcher2Speed = stats.launcher2Speed;
 	launcher2Effect = own.launcherEffect;
-	torpedoReload = stats.torpedoReload;
-	secondLauncher = stats.secondLauncher;
-	torpFlash1Present = stats.torpFlash1Present;
-	torpFlash1Offset = stats.torpFlash1Offset;
-	torpFlash1Effect = stats.torpFlash1Effect;
-	torpFlash2Present = stats.torpFlash2Present;
-	torpFlash2Offset = stats.torpFlash2Offset;
-	torpFlash2Effect = stats.torpFlash2Effect;
-	engineOffset = stats.engineOffset;
 	gunCooldown = kTimerAtRest;
 	torpedoCooldown = kTimerAtRest;
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		lightFade[ i ] = stats.lightFade[ i ];
-	}
-	PR_SetLightColor( &lights, LIGHT_GUN, stats.light0Colour[ 0 ], stats.light0Colour[ 1 ], stats.light0Colour[ 2 ] );
+	ShipSetUpLights( lights, stats );
 
-	const float range = ShipHardwareTnL() ? kShipLightRangeHardwareTnL : kShipLightRangeSoftware;
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		if ( i == LIGHT_LAUNCHER1 || i == LIGHT_LAUNCHER2 ) {
-			PR_SetLightColor( &lights, i, kShipLauncherLightColour[ 0 ], kShipLauncherLightColour[ 1 ],
-			                  kShipLauncherLightColour[ 2 ] );
-		} else if ( i == LIGHT_ENGINE ) {
-			PR_SetLightColor( &lights, i, kShipEngineLightColour[ 0 ], kShipEngineLightColour[ 1 ],
-			                  kShipEngineLightColour[ 2 ] );
-		}
-		PR_SetLightRange( &lights, i, range );
-		PR_SetLightAttenuation( &lights, i, kShipLightAttenuation[ 0 ], kShipLightAttenuation[ 1 ],
-		                        kShipLightAttenuation[ 2 ] );
-	}
-
-	model.SetRotation( 0.0f, kLaunchHeading, 0.0f );
+	model.SetRotation( 0.0f, kShipLaunchHeading, 0.0f );
 	PlaceLights();
 	launchPending = 1;
 }
 
 void RemoteShip::MountToWorld( const ShipMount &mount, float lift, float out[ 3 ] ) {
-	PR_WorkPoint.x = mount.x;
-	PR_WorkPoint.y = mount.y + lift;
-	PR_WorkPoint.z = -mount.z;
-	float base[ 3 ] = { 0.0f, 0.0f, 0.0f };
-	if ( model.entity != nullptr ) {
-		model.TransformPoint();
-		base[ 0 ] = model.entity->position.x;
-		base[ 1 ] = model.entity->position.y;
-		base[ 2 ] = model.entity->position.z;
-	}
-	out[ 0 ] = PR_WorkPoint.x + base[ 0 ];
-	out[ 1 ] = PR_WorkPoint.y + base[ 1 ];
-	out[ 2 ] = PR_WorkPoint.z + base[ 2 ];
+	ShipMountToWorld( model, mount, lift, out );
 }
 
 void RemoteShip::NoseVelocity( float speed, float out[ 3 ] ) {
-	PR_WorkPoint.x = 0.0f;
-	PR_WorkPoint.y = 0.0f;
-	PR_WorkPoint.z = -speed;
-	if ( model.entity != nullptr ) {
-		model.TransformPoint();
-	}
-	out[ 0 ] = PR_WorkPoint.x;
-	out[ 1 ] = PR_WorkPoint.y;
-	out[ 2 ] = PR_WorkPoint.z;
+	ShipNoseVelocity( model, speed, out );
 }
 
 void RemoteShip::EmitAtMount( int effect, const ShipMount &mount, const float shotVelocity[ 3 ] ) {
@@ -359,17 +283,8 @@ void RemoteShip::Launch( uint8_t free ) {
 		return;
 	}
 	WorldPlaySound( SFX_LAUNCH );
-	model.SetRotation( 0.0f, kLaunchHeading, 0.0f );
-	model.SetPosition( 0.0f, 0.0f, 0.0f );
-	velocity[ 0 ] = velocity[ 1 ] = velocity[ 2 ] = 0.0f;
-	alive = 1;
+	ShipEnterField( *this );
 	thrusting = 0;
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		lightTimer[ i ] = 0.0f;
-	}
-	phaseFade = 0.0f;
-	shieldFlash = 0.0f;
-	PlaceLights();
 	if ( !free ) {
 		// the other copy has paid already: no test against the price
 		GameStats.score -= kLaunchCost;
@@ -382,59 +297,14 @@ void RemoteShip::Thrust() {
 	if ( !alive ) {
 		return;
 	}
-	const float frameTime = WorldFrameTime();
-	float push[ 3 ];
-	NoseVelocity( thrust * frameTime, push );
-	for ( int i = 0; i < 3; i++ ) {
-		velocity[ i ] += push[ i ];
-		if ( velocity[ i ] > maxSpeed ) {
-			velocity[ i ] = maxSpeed;
-		} else if ( velocity[ i ] < -maxSpeed ) {
-			velocity[ i ] = -maxSpeed;
-		}
-	}
-	static const float kStill[ 3 ] = { 0.0f, 0.0f, 0.0f };
-	static const float kLowDetailFlameInterval = 2.5f;
-	if ( WorldLowDetail() ) {
-		if ( flameTimer < 0.0f ) {
-			flameTimer = kLowDetailFlameInterval;
-			EmitAtMount( EFFECT_ENGINE_FLAME, engineOffset, kStill );
-		} else {
-			flameTimer -= frameTime;
-		}
-	} else {
-		EmitAtMount( EFFECT_ENGINE_FLAME, engineOffset, kStill );
-	}
-	lightTimer[ LIGHT_ENGINE ] = 1.0f;
-	if ( thrustSoundTimer < 0.0f ) {
-		WorldPlaySound( SFX_THRUST );
-		thrustSoundTimer = 3.0f;
-	}
+	ShipThrust( ShipEngine{ model, velocity, thrust, maxSpeed, engineOffset, flameTimer, lightTimer[ LIGHT_ENGINE ],
+	                        thrustSoundTimer },
+	            WorldFrameTime() );
 }
 
 static void RunDownTimer( float &timer, float frameTime ) {
 	if ( !( timer < 0.0f ) ) {
 		timer -= frameTime;
-	}
-}
-
-static const float kFieldHalfWidth = 650.0f;
-static const float kFieldHalfDepth = 825.0f;
-static const float kFieldWidth = 1300.0f;
-static const float kFieldDepth = 1650.0f;
-
-static void WrapFieldPoint( float point[ 3 ] ) {
-	if ( point[ 0 ] > kFieldHalfWidth ) {
-		point[ 0 ] -= kFieldWidth;
-	}
-	if ( point[ 0 ] < -kFieldHalfWidth ) {
-		point[ 0 ] += kFieldWidth;
-	}
-	if ( point[ 2 ] > kFieldHalfDepth ) {
-		point[ 2 ] -= kFieldDepth;
-	}
-	if ( point[ 2 ] < -kFieldHalfDepth ) {
-		point[ 2 ] += kFieldDepth;
 	}
 }
 
@@ -451,51 +321,9 @@ void RemoteShip::Update() {
 	RunDownTimer( phaseTimer, frameTime );
 	RunDownTimer( gunCooldown, frameTime );
 	RunDownTimer( torpedoCooldown, frameTime );
-
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		if ( lightTimer[ i ] < 0.0f ) {
-			continue;
-		}
-		lightTimer[ i ] -= frameTime * lightFade[ i ];
-		if ( lightTimer[ i ] < 0.0f ) {
-			PR_LightOff( &lights, i );
-		} else {
-			PR_LightOn( &lights, i );
-		}
-		PR_SetLightIntensity( &lights, i, lightTimer[ i ] );
-		PR_SetLightPosition( &lights, i, lightPos[ i ][ 0 ], lightPos[ i ][ 1 ], lightPos[ i ][ 2 ] );
-	}
-
-	const bool overdrive = overdriveTimer > 0.0f;
-	if ( type == SHIP_GOLIATH || type == SHIP_NEBULA ) {
-		PR_SetLightColor( &lights, LIGHT_GUN, overdrive ? 1.0f : 0.0f, 0.0f, overdrive ? 0.0f : 1.0f );
-	} else if ( type == SHIP_VENGEANCE || type == SHIP_FLASH ) {
-		PR_SetLightColor( &lights, LIGHT_GUN, overdrive ? 1.0f : 0.0f, 1.0f, 0.0f );
-	}
-
-	const float step[ 3 ] = { velocity[ 0 ] * frameTime, velocity[ 1 ] * frameTime, velocity[ 2 ] * frameTime };
-	model.Move( step[ 0 ], step[ 1 ], step[ 2 ] );
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		for ( int c = 0; c < 3; c++ ) {
-			lightPos[ i ][ c ] += step[ c ];
-		}
-		WrapFieldPoint( lightPos[ i ] );
-	}
-	if ( model.entity != nullptr ) {
-		// each test reads the position the previous one left
-		if ( model.entity->position.x > kFieldHalfWidth ) {
-			model.Move( -kFieldWidth, 0.0f, 0.0f );
-		}
-		if ( model.entity->position.x < -kFieldHalfWidth ) {
-			model.Move( kFieldWidth, 0.0f, 0.0f );
-		}
-		if ( model.entity->position.z > kFieldHalfDepth ) {
-			model.Move( 0.0f, 0.0f, -kFieldDepth );
-		}
-		if ( model.entity->position.z < -kFieldHalfDepth ) {
-			model.Move( 0.0f, 0.0f, kFieldDepth );
-		}
-	}
+	ShipFadeLights( lights, lightTimer, lightFade, lightPos, frameTime );
+	ShipGunLightColour( lights, type, overdriveTimer > 0.0f );
+	ShipMoveAndWrap( model, lightPos, velocity, frameTime );
 }
 
 void RemoteShip::ApplyLights() {
@@ -510,62 +338,12 @@ void RemoteShip::Draw() {
 	}
 }
 
-void RemoteShip::AdvanceShieldSpin( float &s, float &c ) {
-	static const float kShieldSpinPerTick = 0.05f;
-	static const float kFullTurn = 6.2831853f;
-	shieldSpin += WorldFrameTime() * kShieldSpinPerTick;
-	if ( shieldSpin > kFullTurn ) {
-		shieldSpin -= kFullTurn;
-	}
-	s = std::sin( shieldSpin );
-	c = std::cos( shieldSpin );
-}
-
-void RemoteShip::DrawShell( Model &shell, float s, float c ) {
-	static const float kShieldWobble = 25.0f;
-	shell.SetRotation( kShieldWobble * s, kShieldWobble * c, s );
-	if ( model.entity != nullptr ) {
-		shell.SetPosition( model.entity->position.x, model.entity->position.y, model.entity->position.z );
-	}
-	shell.Draw();
-}
-
-// At most one shell: the phase shield while it runs or fades, else the fading hit flash. A shell
-// whose material is missing is neither faded nor drawn.
+// At most one shell: the phase shield while it runs or fades, else the fading hit flash.
 void RemoteShip::DrawShields() {
 	if ( !alive ) {
 		return;
 	}
-	static const float kShieldFadePerTick = 6.0f;
-	static const float kPhaseShimmerFloor = 0.25f;
-	const float frameTime = WorldFrameTime();
-	float s = 0.0f;
-	float c = 0.0f;
-
-	PR_Material *phase = phaseMaterial >= 0 ? PR_GetMaterial( phaseMaterial ) : nullptr;
-	if ( phase != nullptr && ( phaseTimer > 0.0f || phaseFade > 0.0f ) ) {
-		AdvanceShieldSpin( s, c );
-		if ( phaseTimer > 0.0f ) {
-			phaseFade = ( std::fabs( s ) * ( 1.0f - kPhaseShimmerFloor ) + kPhaseShimmerFloor ) * 255.0f;
-		} else {
-			phaseFade -= frameTime * kShieldFadePerTick;
-		}
-		PR_SetMaterialAlpha( phase, phaseFade >= 0.0f ? static_cast<int>( phaseFade ) : 0 );
-		DrawShell( phaseModel, s, c );
-		return;
-	}
-
-	PR_Material *shield = shieldMaterial >= 0 ? PR_GetMaterial( shieldMaterial ) : nullptr;
-	if ( shield == nullptr ) {
-		return;
-	}
-	if ( shieldFlash > 0.0f ) {
-		shieldFlash -= frameTime * kShieldFadePerTick;
-	}
-	if ( !( shieldFlash > 0.0f ) ) {
-		return;
-	}
-	PR_SetMaterialAlpha( shield, static_cast<int>( shieldFlash ) );
-	AdvanceShieldSpin( s, c );
-	DrawShell( shieldModel, s, c );
+	ShipDrawShields( ShipShells{ model, shieldModel, phaseModel, shieldMaterial, phaseMaterial, phaseTimer, phaseFade,
+	                             shieldSpin, shieldFlash },
+	                 WorldFrameTime() );
 }

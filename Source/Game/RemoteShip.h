@@ -119,8 +119,6 @@ private:
 	void MountToWorld( const ShipMount &mount, float lift, float out[ 3 ] );
 	void NoseVelocity( float speed, float out[ 3 ] );
 	void EmitAtMount( int effect, const ShipMount &mount, const float velocity[ 3 ] );
-	void AdvanceShieldSpin( float &s, float &c );
-	void DrawShell( Model &shell, float s, float c );
 };
 
 // The remote ship's own values per type (the rest comes from the type's ShipStats).
