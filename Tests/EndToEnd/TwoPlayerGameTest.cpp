@@ -31,7 +31,7 @@ using e2e::Sleep;
 const int kWidth = 640;
 const int kHeight = 512;
 // The host's first level counts as cleared after this many ticks of play (a test-only setting).
-const char *const kLevelTicks = "300";
+const char *const kLevelTicks = "480";
 const int kAttempts = 6;
 
 // A virtual display of our own: Xvfb on the first free display number, which it tells us.
@@ -239,15 +239,25 @@ void Phase( const char *what ) {
 	std::fprintf( stderr, "[%6.1f s] %s\n", s, what );
 }
 
-// Space on each copy until its ship is on the field (a launch waits for the middle of the
-// field to be clear).
-void LaunchBoth( Copy &host, Copy &join ) {
-	for ( Copy *copy : { &host, &join } ) {
-		for ( int attempt = 0; attempt < 3 * kAttempts && copy->Stat( "alive" ) != 1; ++attempt ) {
-			copy->Key( "space" );
+// Space on both copies, taking turns, until both ships are on the field (a launch waits for
+// the middle of the field to be clear) or, when level is above 0, that level is over.
+bool LaunchBoth( Copy &host, Copy &join, int level = 0 ) {
+	bool alive[ 2 ] = { false, false };
+	Copy *copies[ 2 ] = { &host, &join };
+	for ( int attempt = 0; attempt < 4 * kAttempts && !( alive[ 0 ] && alive[ 1 ] ); ++attempt ) {
+		for ( int i = 0; i < 2; ++i ) {
+			if ( !alive[ i ] ) {
+				copies[ i ]->Key( "space", 120 );
+			}
 		}
-		EXPECT_EQ( copy->Stat( "alive" ), 1 ) << copy->prefix << ": the ship was not launched";
+		for ( int i = 0; i < 2; ++i ) {
+			alive[ i ] = copies[ i ]->Stat( "alive" ) == 1;
+		}
+		if ( level > 0 && host.Stat( "level" ) != level ) {
+			break;
+		}
 	}
+	return alive[ 0 ] && alive[ 1 ];
 }
 
 class TwoPlayerGameTest : public ::testing::Test {
@@ -320,8 +330,9 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	EXPECT_EQ( join.Value( "twoplayer", "id" ), 2 );
 
 	Phase( "game" );
-	// Level 1 is short (the ships must not be lost in it): both launch (free) and fire.
-	LaunchBoth( host, join );
+	// Level 1 is short (the ships must not be lost in it): both launch (free) and fire, as far
+	// as the level lasts.
+	LaunchBoth( host, join, 1 );
 	host.Key( "ctrl", 120 );
 	join.Key( "ctrl", 120 );
 	EXPECT_TRUE( host.KeepFrame( "play.png" ) );
@@ -336,8 +347,9 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 		}
 	}
 	Phase( "level 2" );
-	// Level 2: launch again (free after a level the ship survived), fire, turn and thrust.
-	LaunchBoth( host, join );
+	// Level 2: launch (free after a level the ship survived or never flew), fire, turn and
+	// thrust.
+	EXPECT_TRUE( LaunchBoth( host, join ) ) << "the ships were not launched";
 	for ( int i = 0; i < 2; ++i ) {
 		host.Key( "ctrl", 120 );
 		join.Key( "ctrl", 120 );
