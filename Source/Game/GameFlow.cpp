@@ -48,10 +48,16 @@ void PlaySinglePlayer( int ship ) {
 	} while ( again == END_RESTART );
 }
 
+// Scripted runs may host and search on a UDP port of their own; 0: the game's.
+unsigned short testPort = 0;
+
 // The two-player screen, and when it connected, one two-player game and its end screen (which
 // always leads back to the title). Every attempt that got as far as hosting or joining ends
 // with the network closed.
 void PlayTwoPlayer( int ship ) {
+	if ( testPort ) {
+		networkProcessor.SetPort( testPort );
+	}
 	multiplayerScreen.Init( &gameScreen, ship );
 	const int connected = multiplayerScreen.Run();
 	multiplayerScreen.Free();
@@ -107,16 +113,16 @@ void WriteScreenReport( FILE *report ) {
 	}
 }
 
-// Scripted runs (TRIVORN_TEST set) may make the first level short: TRIVORN_TEST_LEVEL_TICKS
-// ticks of play.
-float TestLevelTicks() {
+// Scripted runs (TRIVORN_TEST set) may make the first level short (TRIVORN_TEST_LEVEL_TICKS:
+// ticks of play) and take another UDP port (TRIVORN_TEST_PORT).
+float TestSetting( const char *name ) {
 	const char *test = std::getenv( "TRIVORN_TEST" );
-	const char *ticks = std::getenv( "TRIVORN_TEST_LEVEL_TICKS" );
-	if ( !test || !*test || !ticks ) {
+	const char *value = std::getenv( name );
+	if ( !test || !*test || !value ) {
 		return 0.0f;
 	}
-	const float value = static_cast<float>( std::atof( ticks ) );
-	return value > 0.0f ? value : 0.0f;
+	const float number = static_cast<float>( std::atof( value ) );
+	return number > 0.0f ? number : 0.0f;
 }
 
 }  // namespace
@@ -129,7 +135,9 @@ void GameFlow( int, char ** ) {
 	trv::srand( static_cast<unsigned int>( std::time( nullptr ) ) );
 	gameEngine.Start();
 	GameEngineSetReportHook( WriteScreenReport );
-	gameScreen.testLevelTicks = TestLevelTicks();
+	gameScreen.testLevelTicks = TestSetting( "TRIVORN_TEST_LEVEL_TICKS" );
+	const float port = TestSetting( "TRIVORN_TEST_PORT" );
+	testPort = port < 65536.0f ? static_cast<unsigned short>( port ) : 0;
 	if ( gameEngine.keyboard ) {
 		gameEngine.keyboard->EnableLatch();
 	}

@@ -4,6 +4,7 @@
 // joining copy leaves with Esc and Y; both show the end screen, go back to the title and quit.
 // The frames of both screens are kept in <build>/artifacts/end-to-end-two-player.
 #include "EndToEndSupport.h"
+#include "PeerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ using e2e::Sleep;
 const int kWidth = 640;
 const int kHeight = 512;
 // The host's first level counts as cleared after this many ticks of play (a test-only setting).
-const char *const kLevelTicks = "480";
+const char *const kLevelTicks = "240";
 const int kAttempts = 6;
 
 // A virtual display of our own: Xvfb on the first free display number, which it tells us.
@@ -103,9 +104,10 @@ public:
 		WriteConfig( true, kWidth, kHeight );
 	}
 
-	bool Start( bool shortLevels ) {
+	bool Start( bool shortLevels, unsigned short port ) {
 		std::vector<e2e::EnvVar> env = { FrameCapture(), { "ALSOFT_DRIVERS", "null", false },
-		                                 { "DISPLAY", display, true }, { "TRIVORN_TEST", "1", true } };
+		                                 { "DISPLAY", display, true }, { "TRIVORN_TEST", "1", true },
+		                                 { "TRIVORN_TEST_PORT", std::to_string( port ), true } };
 		if ( shortLevels ) {
 			env.push_back( { "TRIVORN_TEST_LEVEL_TICKS", kLevelTicks, true } );
 		}
@@ -240,8 +242,8 @@ void Phase( const char *what ) {
 }
 
 // Space on both copies, taking turns, until both ships are on the field (a launch waits for
-// the middle of the field to be clear) or, when level is above 0, that level is over.
-bool LaunchBoth( Copy &host, Copy &join, int level = 0 ) {
+// the middle of the field to be clear).
+bool LaunchBoth( Copy &host, Copy &join ) {
 	bool alive[ 2 ] = { false, false };
 	Copy *copies[ 2 ] = { &host, &join };
 	for ( int attempt = 0; attempt < 4 * kAttempts && !( alive[ 0 ] && alive[ 1 ] ); ++attempt ) {
@@ -252,9 +254,6 @@ bool LaunchBoth( Copy &host, Copy &join, int level = 0 ) {
 		}
 		for ( int i = 0; i < 2; ++i ) {
 			alive[ i ] = copies[ i ]->Stat( "alive" ) == 1;
-		}
-		if ( level > 0 && host.Stat( "level" ) != level ) {
-			break;
 		}
 	}
 	return alive[ 0 ] && alive[ 1 ];
@@ -279,8 +278,11 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-host", hostDisplay.name, "host" );
 	Copy join( "e2e-join", joinDisplay.name, "join" );
-	ASSERT_TRUE( host.Start( true ) ) << host.Output();
-	ASSERT_TRUE( join.Start( false ) ) << join.Output();
+	// A free port of this test's own, so that nothing else on the machine is in the way.
+	const unsigned short port = TestPeerPort( 2 );
+	ASSERT_NE( port, 0 );
+	ASSERT_TRUE( host.Start( true, port ) ) << host.Output();
+	ASSERT_TRUE( join.Start( false, port ) ) << join.Output();
 	Phase( "started" );
 	ASSERT_TRUE( host.WaitScreen( "title", 30000 ) ) << host.Output();
 	ASSERT_TRUE( join.WaitScreen( "title", 30000 ) ) << join.Output();
@@ -330,11 +332,8 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	EXPECT_EQ( join.Value( "twoplayer", "id" ), 2 );
 
 	Phase( "game" );
-	// Level 1 is short (the ships must not be lost in it): both launch (free) and fire, as far
-	// as the level lasts.
-	LaunchBoth( host, join, 1 );
-	host.Key( "ctrl", 120 );
-	join.Key( "ctrl", 120 );
+	// Level 1 is short and waited out with the ships in their bays, so that neither is lost
+	// to an asteroid before the level change (a lost ship could not pay a relaunch).
 	EXPECT_TRUE( host.KeepFrame( "play.png" ) );
 	EXPECT_TRUE( join.KeepFrame( "play.png" ) );
 
@@ -347,8 +346,7 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 		}
 	}
 	Phase( "level 2" );
-	// Level 2: launch (free after a level the ship survived or never flew), fire, turn and
-	// thrust.
+	// Level 2: launch (free: neither ship has flown yet), fire, turn and thrust.
 	EXPECT_TRUE( LaunchBoth( host, join ) ) << "the ships were not launched";
 	for ( int i = 0; i < 2; ++i ) {
 		host.Key( "ctrl", 120 );
