@@ -352,7 +352,9 @@ bool GameScreen::TwoPlayerFrame() {
 		ReadPlayKeys();
 	}
 	TwoPlayerAbortQuestion();
-	if ( networkProcessor.gameState == NET_GAME_PLAY ) {
+	// After Y the quit is out: a break in this last frame would count here and not on the other
+	// copy, so the world stays as it was.
+	if ( networkProcessor.gameState == NET_GAME_PLAY && gameEngine.running ) {
 		UpdateWorld();
 	}
 	Render( RENDER_PLAY );

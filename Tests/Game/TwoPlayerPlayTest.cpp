@@ -265,10 +265,14 @@ TEST_F( TwoPlayerAloneTest, EscShowsTheQuestionWhilePlayGoesOnAndOnlyYNAndEscCou
 	copy.Press( KEY_SPACE );
 	EXPECT_EQ( copy.screen->ship.alive, 1 );
 
-	// Y ends the game at once; the question goes with the game.
+	// Y ends the game at once (the frame is drawn, the world no longer moves); the question goes
+	// with the game.
 	copy.Press( KEY_ESCAPE );
+	DriftAsteroids();
+	const float before = FirstAsteroidX();
 	HoldKey( KEY_Y, true );
 	EXPECT_TRUE( copy.Frame() ) << "the frame of Y is played out";
+	EXPECT_EQ( FirstAsteroidX(), before );
 	HoldKey( KEY_Y, false );
 	EXPECT_FALSE( copy.Frame() );
 	copy.EndGame();
