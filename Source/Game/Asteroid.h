@@ -64,7 +64,7 @@ public:
 	int32_t index;            // its place in AsteroidTable
 	float radius;             // 140, 90 or 45
 	uint8_t changed;          // two-player game: broken since TakeChanged last answered true
-	uint8_t brokenHere;       // two-player game: broken by this copy's own shot or ship
+	uint8_t brokenHere;       // two-player game: broken here by a shot (1) or a ram (2), else 0
 
 private:
 	void ClearFields();

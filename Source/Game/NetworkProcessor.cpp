@@ -25,7 +25,7 @@ NetworkProcessor::NetworkProcessor()
 	: linkTimer( kNetLinkTicks ), timer( -1.0f ), fastTimer( 0.0f ), connectionState( NET_CONN_NONE ),
 	  gameState( NET_GAME_LOBBY ), players( 0 ), playerId( 0 ), game( nullptr ), joining( 0 ), asteroidSync(),
 	  shipState(), heading(), powerUpPosition(), nextPowerUpSerial( 1 ), quitSent( 0 ), port( kGamePort ),
-	  partnerGone( 0 ), lastBreakCounted( 0 ) {}
+	  partnerGone( 0 ), lastBreakCounted( 0 ), duplicateBreakHits( -1 ) {}
 
 void NetworkProcessor::ClearSession() {
 	linkTimer = kNetLinkTicks;
@@ -44,6 +44,7 @@ void NetworkProcessor::ClearSession() {
 	quitSent = 0;
 	partnerGone = 0;
 	lastBreakCounted = 0;
+	duplicateBreakHits = -1;
 }
 
 void NetworkProcessor::Reset() {
@@ -76,6 +77,7 @@ bool NetworkProcessor::MayStartSession() {
 	quitSent = 0;
 	partnerGone = 0;
 	lastBreakCounted = 0;
+	duplicateBreakHits = -1;
 	nextPowerUpSerial = 1;
 	return true;
 }

@@ -134,6 +134,10 @@ public:
 	// The record just applied was a partner's break that counted a hit (a ram's report follows
 	// it and takes the hit back).
 	uint8_t lastBreakCounted;
+	// The joining copy: the host reported a break of an asteroid this copy had broken itself at the
+	// same time; the hits this copy counted for it (0 ram, 1 shot) wait for the host's cause, told
+	// by the next record (a ram's shield hit or loss, or anything else for a shot). -1 none.
+	int8_t duplicateBreakHits;
 
 private:
 	NetworkProcessor( const NetworkProcessor & ) = delete;

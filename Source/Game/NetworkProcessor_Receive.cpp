@@ -79,6 +79,13 @@ bool NetworkProcessor::Apply( const NetRecord &record ) {
 	// here too
 	const bool breakBefore = lastBreakCounted != 0;
 	lastBreakCounted = 0;
+	// Both copies broke one asteroid at the same time, each counting its own cause: the host's
+	// cause counts on both.
+	if ( duplicateBreakHits >= 0 ) {
+		const int hostHits = ( record.kind == MSG_SHIELD_HIT || record.kind == MSG_SHIP_DESTROYED ) ? 0 : 1;
+		GameStats.hits += hostHits - duplicateBreakHits;
+		duplicateBreakHits = -1;
+	}
 
 	if ( gameState == NET_GAME_ENDED ) {
 		return true;
@@ -145,6 +152,9 @@ bool NetworkProcessor::Apply( const NetRecord &record ) {
 			if ( a != nullptr && a->active ) {
 				a->Hit( false );
 				lastBreakCounted = 1;
+			} else if ( a != nullptr && !host && a->brokenHere != 0 ) {
+				duplicateBreakHits = a->brokenHere == 2 ? 0 : 1;
+				a->brokenHere = 0;  // settled once
 			}
 		}
 		break;

@@ -117,6 +117,7 @@ void PlayerShip::CollideAsteroids() {
 			BounceOff( before, a->velocity[ 0 ], a->velocity[ 2 ], a->size );
 			a->Hit( true );
 			GameStats.hits -= 1;  // a rammed asteroid adds no hit
+			a->brokenHere = 2;
 			shieldFlash = kShieldFlashStart;
 			shieldCount -= 1;
 			if ( TwoPlayerGame ) {
@@ -130,6 +131,7 @@ void PlayerShip::CollideAsteroids() {
 		} else {
 			a->Hit( true );
 			GameStats.hits -= 1;
+			a->brokenHere = 2;
 			Destroy();  // only the first contact of a frame has an effect
 			if ( TwoPlayerGame ) {
 				WorldSend( MSG_SHIP_DESTROYED, self, nullptr, 0, true );

@@ -339,3 +339,38 @@ TEST_F( NetworkProcessorEventsTest, TheLocalShipsReportsGoOutEveryTwoTicks ) {
 	EXPECT_EQ( partner.OfKind( MSG_SHIP_LAUNCHED )[ 0 ].payload[ 0 ], 1 );
 	FreeLaunch = 0;
 }
+
+// Both copies broke one asteroid at the same moment, each by its own cause (a shot counts a hit,
+// a ram does not): the host's cause counts on both, so accuracy agrees.
+TEST_F( NetworkProcessorEventsTest, ABreakBothCopiesMadeCountsTheHostsCause ) {
+	struct Case {
+		const char *what;
+		uint8_t localCause;  // 1 shot, 2 ram
+		bool hostRam;
+		int hits;            // after the host's report
+	} cases[] = {
+		{ "ram here, shot there", 2, false, 1 },
+		{ "shot here, ram there", 1, true, 0 },
+		{ "shot on both", 1, false, 1 },
+		{ "ram on both", 2, true, 0 },
+	};
+	ConnectAsClient( 3, 2 );
+	StartPlayAsClient();
+	Remote().SetState( 0.0f, 0.0f, 270.0f, 0.0f, 0.0f, 1 );
+	for ( const Case &c : cases ) {
+		SCOPED_TRACE( c.what );
+		AsteroidTable.Build( 1 );
+		GameStats.hits = 0;
+		Rock( 0 ).Hit( true );
+		if ( c.localCause == 2 ) {
+			GameStats.hits -= 1;  // as the ship's collision does
+			Rock( 0 ).brokenHere = 2;
+		}
+		partner.Send( MSG_ASTEROID_DESTROYED, 0 );
+		if ( c.hostRam ) {
+			partner.Send( MSG_SHIELD_HIT, 1, Velocity( 1.0f, 1.0f ) );
+		}
+		SendThenMarker( [] {} );
+		EXPECT_EQ( GameStats.hits, c.hits );
+	}
+}

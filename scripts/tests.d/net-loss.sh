@@ -22,6 +22,8 @@ if ! command -v nft > /dev/null || ! command -v ip > /dev/null ||
 fi
 
 export NET_LOSS_TEST=$test
+# one frame every ~16 ms, as the game runs: the link timer then lasts its real 25 s
+export NET_GAME_FRAME_MS=16
 "${enter[@]}" bash -euo pipefail -c '
   ip link set lo up
   nft -f - <<EOF
@@ -33,7 +35,7 @@ table inet trvloss {
 }
 EOF
   status=0
-  timeout 400 "$NET_LOSS_TEST" || status=1
+  timeout 500 "$NET_LOSS_TEST" || status=1
   dropped=$(nft list chain inet trvloss out | sed -n "s/.*counter packets \([0-9]*\).*/\1/p")
   echo "net-loss: ${dropped:-0} datagrams dropped on the namespace loopback"
   if [ "${dropped:-0}" -eq 0 ]; then
