@@ -46,12 +46,6 @@ void PlayerShip::Thrust() {
 	            WorldFrameTime() );
 }
 
-static void RunDown( float &timer, float frameTime ) {
-	if ( !( timer < 0.0f ) ) {
-		timer -= frameTime;
-	}
-}
-
 void PlayerShip::Update() {
 	// counts driven below 0 by a cascade of shield hits come back to 0, alive or not
 	if ( shieldCount < 0 ) {
@@ -71,11 +65,11 @@ void PlayerShip::Update() {
 	}
 	const float frameTime = WorldFrameTime();
 
-	RunDown( thrustSoundTimer, frameTime );
-	RunDown( overdriveTimer, frameTime );
-	RunDown( phaseTimer, frameTime );
-	RunDown( gunCooldown, frameTime );
-	RunDown( torpedoCooldown, frameTime );
+	ShipRunDown( thrustSoundTimer, frameTime );
+	ShipRunDown( overdriveTimer, frameTime );
+	ShipRunDown( phaseTimer, frameTime );
+	ShipRunDown( gunCooldown, frameTime );
+	ShipRunDown( torpedoCooldown, frameTime );
 
 	// the lights are handed over before the move, so they trail the ship by one frame
 	ShipFadeLights( lights, lightTimer, lightFade, lightPos, frameTime );

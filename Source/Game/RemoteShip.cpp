@@ -302,25 +302,19 @@ void RemoteShip::Thrust() {
 	            WorldFrameTime() );
 }
 
-static void RunDownTimer( float &timer, float frameTime ) {
-	if ( !( timer < 0.0f ) ) {
-		timer -= frameTime;
-	}
-}
-
 void RemoteShip::Update() {
 	if ( !alive ) {
 		return;
 	}
 	const float frameTime = WorldFrameTime();
-	RunDownTimer( thrustSoundTimer, frameTime );
+	ShipRunDown( thrustSoundTimer, frameTime );
 	if ( thrusting ) {
 		Thrust();
 	}
-	RunDownTimer( overdriveTimer, frameTime );
-	RunDownTimer( phaseTimer, frameTime );
-	RunDownTimer( gunCooldown, frameTime );
-	RunDownTimer( torpedoCooldown, frameTime );
+	ShipRunDown( overdriveTimer, frameTime );
+	ShipRunDown( phaseTimer, frameTime );
+	ShipRunDown( gunCooldown, frameTime );
+	ShipRunDown( torpedoCooldown, frameTime );
 	ShipFadeLights( lights, lightTimer, lightFade, lightPos, frameTime );
 	ShipGunLightColour( lights, type, overdriveTimer > 0.0f );
 	ShipMoveAndWrap( model, lightPos, velocity, frameTime );

@@ -8,6 +8,13 @@
 
 enum { SHIP_LIGHT_COUNT = 4 };
 
+// A countdown timer of a ship: reduced by the frame time while it is not below 0.
+inline void ShipRunDown( float &timer, float frameTime ) {
+	if ( !( timer < 0.0f ) ) {
+		timer -= frameTime;
+	}
+}
+
 // The world point of a mount raised by lift: (x, y + lift, -z) turned by the model and added to
 // its position (an unloaded model: unturned at the origin).
 void ShipMountToWorld( Model &model, const ShipMount &mount, float lift, float out[ 3 ] );
