@@ -298,6 +298,7 @@ int PlayCopy( bool host, unsigned short port, const std::string &report ) {
 	int levelChanges = 0;
 	int lastLevelFrames = 0;
 	bool lastPlayBegun = false;
+	float endLinkTimer = 0.0f;
 	std::string powerUps = " (the last level's play never began)";
 	int lastLevel = GameStats.level;
 	while ( std::chrono::steady_clock::now() < until ) {
@@ -330,6 +331,7 @@ int PlayCopy( bool host, unsigned short port, const std::string &report ) {
 		if ( !host && networkProcessor.gameState == NET_GAME_ENDED && tally.empty() ) {
 			tally = Tally( powerUps );
 			ended = true;
+			endLinkTimer = networkProcessor.linkTimer;
 		}
 		std::this_thread::sleep_for( std::chrono::milliseconds( FramePauseMs() ) );
 	}
@@ -338,7 +340,8 @@ int PlayCopy( bool host, unsigned short port, const std::string &report ) {
 		player.FramesUntil( [] { return false; }, 10.0 );
 	}
 	out << ( ended ? "ended" : "did not end" ) << " after " << levelChanges << " level changes, connection "
-	    << networkProcessor.connectionState << ", power-ups named " << networkProcessor.nextPowerUpSerial - 1 << "\n";
+	    << networkProcessor.connectionState << ", power-ups named " << networkProcessor.nextPowerUpSerial - 1
+	    << ", link timer at the end " << endLinkTimer << "\n";
 	out << tally << "\n";
 	player.Stop();  // the host's quit is delivered before its session closes
 	return ended ? 0 : 1;
@@ -431,6 +434,6 @@ TEST_F( NetworkProcessorGameTest, TwoCopiesPlayThroughLevelChangesAndAQuitWithEq
 	for ( const char *none : { " shots 0 ", " torpedoes 0 ", " cells 0 ", " phases 0 ", " respawns 1 " } ) {
 		EXPECT_EQ( hostTally.find( none ), std::string::npos ) << none << hostTally;
 	}
-	std::printf( "host:    %s\n         %s, %s\npartner: %s, %s\n", hostVerdict.c_str(), hostTally.c_str(),
-	             hostHits.c_str(), partnerTally.c_str(), partnerHits.c_str() );
+	std::printf( "host:    %s\n         %s, %s\npartner: %s\n         %s, %s\n", hostVerdict.c_str(), hostTally.c_str(),
+	             hostHits.c_str(), partnerVerdict.c_str(), partnerTally.c_str(), partnerHits.c_str() );
 }
