@@ -112,8 +112,8 @@ TEST_F( NetworkProcessorTest, HostStartBatchThenPlayAndTheFirstSync ) {
 	EXPECT_EQ( partner.Count( MSG_ASTEROID_SYNC ), 1 );
 	EXPECT_EQ( partner.OfKind( MSG_SHIP_STATE )[ 0 ].argument, 1 );
 	// a break is reported once in the next sync, then no more
-	AsteroidTable.begin[ 0 ].Hit( true );
 	partner.Forget();
+	AsteroidTable.begin[ 0 ].Hit( true );
 	for ( int i = 0; i < 62; i++ ) {
 		Step( 1.0f );
 	}
