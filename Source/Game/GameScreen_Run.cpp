@@ -319,11 +319,18 @@ void GameScreen::UpdateWorld() {
 		p = next;
 	}
 	PowerUp::FreeDeferred();
-	// A scripted run's short first level.
+	// A scripted run's short first level: once its time is up, one asteroid left is broken each
+	// frame, as a shot would break it, so the partner hears of every break before the host's
+	// table runs empty and both copies score the same.
 	if ( testLevelTicks > 0.0f && GameStats.level == 1 && ( !TwoPlayerGame || networkProcessor.playerId == 1 ) ) {
 		levelPlayedTicks += FrameTime;
 		if ( levelPlayedTicks >= testLevelTicks ) {
-			LevelCleared = 1;
+			for ( Asteroid *a = AsteroidTable.begin; a && a != AsteroidTable.end; ++a ) {
+				if ( a->active ) {
+					a->Hit( true );
+					break;
+				}
+			}
 		}
 	}
 }
