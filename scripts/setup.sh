@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev libstb-dev fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils sox libsox-fmt-mp3 lame clang libclang-rt-14-dev python3
+  nftables iproute2 util-linux
 )
 
 install_missing() {

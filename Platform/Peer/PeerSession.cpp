@@ -15,7 +15,9 @@
 // Joining: ENet's connect carries a tag of the application id; the host admits the peer when the
 // tag matches and a place is free, and tells it its player id on the control channel
 // ("W" + u32 id, 5 bytes). Otherwise it disconnects the peer at once, and the joiner's connect
-// fails. Game messages travel on channel 0, reliable-ordered or unreliable-sequenced.
+// fails. Guaranteed game messages travel reliable-ordered on channel 0, unreliable ones on
+// channel 2 of their own, so that a guaranteed packet waiting to be sent again never holds
+// them back. A peer is given up only after kPeerTimeoutMs without an acknowledgement.
 #include "PeerSession.h"
 
 #include <enet/enet.h>
@@ -39,9 +41,10 @@ const size_t kAnswerHeadBytes = 8 + kGuidBytes + kGuidBytes + 3;
 const unsigned char kWelcome = 'W';
 const size_t kWelcomeBytes = 5;
 
-const size_t kChannels = 2;
+const size_t kChannels = 3;
 const enet_uint8 kGameChannel = 0;
 const enet_uint8 kControlChannel = 1;
+const enet_uint8 kUnreliableChannel = 2;
 
 // A few tries a second apart; answers are taken until a second after the last try.
 const unsigned int kSearchTries = 4;
@@ -56,7 +59,10 @@ const enet_uint32 kRefused = 1;
 // How long the worker waits on the socket between two services.
 const enet_uint32 kWaitMs = 5;
 // How long Close waits for the last guaranteed messages to be acknowledged.
-const uint64_t kCloseFlushMs = 2000;
+const uint64_t kCloseFlushMs = 3000;
+// How long a peer may leave our guaranteed packets unacknowledged before it is given up: longer
+// than the game's own link watch, so that an outage the game would survive keeps the session.
+const enet_uint32 kPeerTimeoutMs = 30000;
 const enet_uint32 kCloseServiceMs = 10;
 
 // The largest packet sent or taken, and what one peer may have waiting: far above the game's
@@ -155,6 +161,7 @@ void SetPlayer( ENetPeer *peer, unsigned int player ) {
 
 }  // namespace
 
+// A received packet, or (packet null) the departure of an admitted player.
 struct PendingReceive {
 	ENetPacket *packet;
 	unsigned int sender;
@@ -342,6 +349,7 @@ static void HandleEvent( PeerSessionState *s, ENetEvent &event ) {
 				SetPlayer( peer, 0 );
 				enet_peer_disconnect( peer, kRefused );
 			} else {
+				enet_peer_timeout( peer, 0, kPeerTimeoutMs, kPeerTimeoutMs );
 				SetPlayer( peer, s->nextPlayer );
 				SendWelcome( peer, s->nextPlayer );
 				s->nextPlayer++;
@@ -349,6 +357,7 @@ static void HandleEvent( PeerSessionState *s, ENetEvent &event ) {
 			}
 		} else if ( s->role == ROLE_JOINING && peer == s->connectPeer ) {
 			// The host's messages are taken from now on; ours wait for its welcome.
+			enet_peer_timeout( peer, 0, kPeerTimeoutMs, kPeerTimeoutMs );
 			SetPlayer( peer, kPeerHostPlayer );
 		} else {
 			SetPlayer( peer, 0 );
@@ -356,7 +365,7 @@ static void HandleEvent( PeerSessionState *s, ENetEvent &event ) {
 		}
 		break;
 	case ENET_EVENT_TYPE_RECEIVE:
-		if ( event.channelID == kGameChannel && PlayerOf( peer ) != 0 ) {
+		if ( ( event.channelID == kGameChannel || event.channelID == kUnreliableChannel ) && PlayerOf( peer ) != 0 ) {
 			s->pending[ s->pendingCount ].packet = event.packet;
 			s->pending[ s->pendingCount ].sender = PlayerOf( peer );
 			s->pendingCount++;
@@ -371,6 +380,15 @@ static void HandleEvent( PeerSessionState *s, ENetEvent &event ) {
 		enet_packet_destroy( event.packet );
 		break;
 	case ENET_EVENT_TYPE_DISCONNECT:
+		// A player who took part (admitted here, or the host that welcomed us) is reported as
+		// gone, after whatever it sent before.
+		if ( PlayerOf( peer ) != 0 &&
+		     ( s->role == ROLE_HOSTING || ( s->role == ROLE_JOINING && peer == s->connectPeer &&
+		                                    s->connectStatus == PEER_DONE ) ) ) {
+			s->pending[ s->pendingCount ].packet = nullptr;
+			s->pending[ s->pendingCount ].sender = PlayerOf( peer );
+			s->pendingCount++;
+		}
 		if ( s->role == ROLE_HOSTING && PlayerOf( peer ) != 0 && s->admitted > 0 ) {
 			s->admitted--;
 		}
@@ -439,6 +457,12 @@ static void Dispatch( PeerSessionState *s ) {
 	s->answerCount = 0;
 	for ( int i = 0; i < s->pendingCount; i++ ) {
 		PeerEvent event = {};
+		if ( s->pending[ i ].packet == nullptr ) {
+			event.kind = PEER_EVENT_PLAYER_LEFT;
+			event.sender = s->pending[ i ].sender;
+			s->handler( s->context, &event );
+			continue;
+		}
 		event.kind = PEER_EVENT_RECEIVE;
 		event.data = s->pending[ i ].packet->data;
 		event.size = (unsigned int)s->pending[ i ].packet->dataLength;
@@ -466,7 +490,9 @@ static void RunWorker( PeerSessionState *s ) {
 			Dispatch( s );
 		} else {
 			for ( int i = 0; i < s->pendingCount; i++ ) {
-				enet_packet_destroy( s->pending[ i ].packet );
+				if ( s->pending[ i ].packet != nullptr ) {
+					enet_packet_destroy( s->pending[ i ].packet );
+				}
 			}
 			s->pendingCount = 0;
 			s->answerCount = 0;
@@ -699,7 +725,7 @@ static void SendToPlayers( PeerSessionState *s, unsigned int player, const void 
 		if ( player != 0 && PlayerOf( peer ) != player ) {
 			continue;
 		}
-		enet_peer_send( peer, kGameChannel, packet );
+		enet_peer_send( peer, guaranteed ? kGameChannel : kUnreliableChannel, packet );
 	}
 	if ( packet->referenceCount == 0 ) {
 		enet_packet_destroy( packet );

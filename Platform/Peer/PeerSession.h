@@ -8,7 +8,9 @@
 //          not; never back to the sender), Close. Find and connect are polled through FindStatus
 //          and ConnectStatus, so the caller's frame loop never waits on the network.
 // Handler  called on the session's own worker thread, never while the session's lock is held,
-//          for every received message (PEER_EVENT_RECEIVE) and every host answer of a running
+//          for every received message (PEER_EVENT_RECEIVE), every player that leaves or is lost
+//          after taking part (PEER_EVENT_PLAYER_LEFT, after what it sent before), and every host
+//          answer of a running
 //          search (PEER_EVENT_HOST_FOUND: each try may bring the same session's answer again; the
 //          caller keeps one per session instance). The handler may call the sends; it must not
 //          call Close.
@@ -20,8 +22,10 @@
 //          resolved ends the search with PEER_FAILED.
 // Players  ids are given by the host: the host is kPeerHostPlayer, each admitted player the next
 //          number from 2; both copies see the same ids. 0 is never a player.
-// Does not carry IPv6, passwords, host migration, or tell the caller of players joining or
-//          leaving; a session is either hosted or joined, never both.
+// Lost    a peer that acknowledges nothing for 30 s is given up (reported as left); a short
+//          outage keeps the session. Unreliable messages do not wait behind guaranteed ones.
+// Does not carry IPv6, passwords, host migration, or tell the caller of players joining; a
+//          session is either hosted or joined, never both.
 // Needs    ENet (linked privately, not seen by the game) and a thread per open session.
 #pragma once
 
@@ -58,7 +62,8 @@ struct PeerHostInfo {
 
 enum {
 	PEER_EVENT_RECEIVE = 1,    // data, size, sender
-	PEER_EVENT_HOST_FOUND = 2  // host
+	PEER_EVENT_HOST_FOUND = 2,  // host
+	PEER_EVENT_PLAYER_LEFT = 3  // sender: the player who left or was lost
 };
 
 struct PeerEvent {

@@ -19,7 +19,7 @@ static const PeerGuid kGameApplication = {
 static const unsigned int kConnectTimeoutMs = 3000;
 
 NetworkMan::NetworkMan()
-	: port( kGamePort ), initialised( 0 ), comStarted( 0 ), enumerating( 0 ), hostList( nullptr ),
+	: port( kGamePort ), initialised( 0 ), comStarted( 0 ), enumerating( 0 ), playersLeft( 0 ), hostList( nullptr ),
 	  hostPool( nullptr ) {}
 
 NetworkMan::~NetworkMan() {
@@ -123,6 +123,12 @@ void NetworkMan::MessageHandler( void *context, const PeerEvent *event ) {
 		}
 		return;
 	}
+	if ( event->kind == PEER_EVENT_PLAYER_LEFT ) {
+		if ( self != nullptr ) {
+			self->playersLeft.fetch_add( 1 );
+		}
+		return;
+	}
 	if ( event->kind != PEER_EVENT_HOST_FOUND || self == nullptr ) {
 		return;
 	}
@@ -174,6 +180,7 @@ void NetworkMan::Shutdown() {
 	initialised = 0;
 	comStarted = 0;
 	enumerating = 0;
+	playersLeft.store( 0 );
 }
 
 int NetworkMan::HostCount() {

@@ -12,6 +12,7 @@
 // connect and looks at it in later frames.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -63,6 +64,9 @@ public:
 	void SetPort( unsigned short value ) { port = value; }
 	// Found sessions listed now.
 	int HostCount();
+	// Players the session reported as gone (they closed, or the session gave them up) since the
+	// last call; every message they sent before is in the queue by then.
+	int TakePlayersLeft() { return playersLeft.exchange( 0 ); }
 
 private:
 	PeerSession peer;
@@ -70,6 +74,7 @@ private:
 	uint8_t initialised;
 	uint8_t comStarted;
 	uint8_t enumerating;
+	std::atomic< int > playersLeft;
 
 	std::mutex hostListLock;       // guards hostList and hostPool
 	HostEntry *hostList;           // newest first

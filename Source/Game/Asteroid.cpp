@@ -77,6 +77,7 @@ void Asteroid::ClearFields() {
 	index = 0;
 	radius = 0.0f;
 	changed = 0;
+	brokenHere = 0;
 }
 
 void Asteroid::LoadForKind() {
@@ -180,10 +181,12 @@ void Asteroid::Hit( bool local ) {
 	if ( TwoPlayerGame ) {
 		// The message names the record in one byte; a record past 255 (level 37 on) cannot be
 		// named, and naming another one in its place would break the wrong asteroid there.
+		// Guaranteed: both copies score every break exactly once.
 		if ( local && index >= 0 && index <= kLastNamedIndex ) {
-			WorldSend( MSG_ASTEROID_DESTROYED, static_cast<uint8_t>( index ), nullptr, 0, false );
+			WorldSend( MSG_ASTEROID_DESTROYED, static_cast<uint8_t>( index ), nullptr, 0, true );
 		}
 		changed = 1;
+		brokenHere = local ? 1 : 0;
 	}
 	active = 0;
 	WorldPlaySound( SfxExplode2 );
@@ -214,6 +217,11 @@ void Asteroid::Hit( bool local ) {
 		GameStats.gameBestScore = GameStats.score;
 	}
 
+	// The joining copy changes level only when the host says so: its own table may run empty a
+	// moment before or after the host's.
+	if ( TwoPlayerGame && WorldOwnPlayerId() != 1 ) {
+		return;
+	}
 	LevelCleared = 1;
 	for ( const Asteroid *a = AsteroidTable.begin; a != AsteroidTable.end; ++a ) {
 		if ( a->active ) {

@@ -31,7 +31,8 @@ public:
 	void Release();
 
 	// Breaks an active asteroid. local: this copy caused it (and reports it to the partner in a
-	// two-player game); false for a break the partner reported.
+	// two-player game); false for a break the partner reported. In a two-player game only the
+	// host's table sets LevelCleared; the joining copy waits for the host's level number.
 	void Hit( bool local );
 	// Rebounds from a ship's shield.
 	void Bounce( const float shipVelocity[ 3 ] );
@@ -63,6 +64,7 @@ public:
 	int32_t index;            // its place in AsteroidTable
 	float radius;             // 140, 90 or 45
 	uint8_t changed;          // two-player game: broken since TakeChanged last answered true
+	uint8_t brokenHere;       // two-player game: broken here by a shot (1) or a ram (2), else 0
 
 private:
 	void ClearFields();

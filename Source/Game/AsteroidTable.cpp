@@ -3,6 +3,7 @@
 
 #include "Asteroid.h"
 #include "Engine.h"
+#include "GameGlobals.h"
 #include "Model.h"
 #include "Random.h"
 
@@ -68,10 +69,11 @@ void AsteroidTableRecord::Build( int32_t level ) {
 	if ( level < 1 ) {
 		return;
 	}
-	count = level * kBlockSize;
+	const int32_t blocks = ( TwoPlayerGame && level > kTwoPlayerMaxBlocks ) ? kTwoPlayerMaxBlocks : level;
+	count = blocks * kBlockSize;
 	begin = new Asteroid[ count ];
 	end = begin + count;
-	for ( int32_t b = 0; b < level; b++ ) {
+	for ( int32_t b = 0; b < blocks; b++ ) {
 		const float r = static_cast<float>( trv::rand() ) / static_cast<float>( trv::kRandMax );
 		int32_t kind = 1 + static_cast<int32_t>( kKindCount * r );
 		if ( kind > kKindCount ) {

@@ -3,6 +3,9 @@
 // Level n holds 7 x n records in n blocks of seven: the large asteroid, then its first medium
 // child and that one's two small children, then its second medium child and its two small
 // children. Only the large asteroids are active when the level starts.
+//
+// The two-player messages name a record in one byte, so a two-player table holds at most 36
+// blocks (252 records): from level 37 on the field stays at 36 large asteroids.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,9 @@ struct AsteroidTableRecord {
 };
 
 extern AsteroidTableRecord AsteroidTable;
+
+// Blocks of a two-player table at most.
+const int32_t kTwoPlayerMaxBlocks = 36;
 
 // 1 once the last break left no asteroid active, until the level loop starts the next level.
 extern uint8_t LevelCleared;

@@ -43,18 +43,8 @@ const StatRow kRows[ ROW_COUNT ] = {
 };
 const int kPowerUpsHeading = 16;
 
-struct ButtonRow {
-	const char *text;
-	int left, top, right, bottom;
-	int textX, textY;
-};
-
-const ButtonRow kRestart = { "Restart Game", 139, 928, 665, 1001, 150, 920 };
-const ButtonRow kExit = { "Exit", 926, 928, 1098, 1001, 945, 920 };
-
-void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
-	CreateMenuButton( button, row.text, row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
-}
+const MenuButtonRow kRestart = { "Restart Game", 139, 928, 665, 1001, 150, 920 };
+const MenuButtonRow kExit = { "Exit", 926, 928, 1098, 1001, 945, 920 };
 
 }  // namespace
 
@@ -108,8 +98,8 @@ void EndScreen::Setup() {
 	texts[ kPowerUpsHeading ].Create( "PowerUps Used", kWidgetDepth, 1.0f, kSpacing, 400, 620, 50, 50, 155,
 	                                  fonts[ FONT_VENT ] );
 
-	CreateButton( restartButton, kRestart, fonts[ FONT_VENT ] );
-	CreateButton( exitButton, kExit, fonts[ FONT_VENT ] );
+	CreateMenuButton( restartButton, kRestart, fonts[ FONT_VENT ] );
+	CreateMenuButton( exitButton, kExit, fonts[ FONT_VENT ] );
 
 	// The records are raised and saved before the player does anything here.
 	GameStats.RaiseBests();

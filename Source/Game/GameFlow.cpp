@@ -10,17 +10,21 @@
 #include "GameStats.h"
 #include "Keyboard.h"
 #include "MP3Man.h"
+#include "MultiplayerScreen.h"
+#include "NetworkProcessor.h"
 #include "Random.h"
 #include "SoundFx.h"
 #include "TitleScreen.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 // The screens live for the whole run; construction loads nothing.
 TitleScreen titleScreen;
 GameScreen gameScreen;
 EndScreen endScreen;
+MultiplayerScreen multiplayerScreen;
 
 namespace {
 
@@ -44,6 +48,39 @@ void PlaySinglePlayer( int ship ) {
 	} while ( again == END_RESTART );
 }
 
+// Scripted runs may host and search on a UDP port of their own; 0: the game's.
+unsigned short testPort = 0;
+
+// The two-player screen, and when it connected, one two-player game and its end screen (which
+// always leads back to the title). Every attempt that got as far as hosting or joining ends
+// with the network closed.
+void PlayTwoPlayer( int ship ) {
+	if ( testPort ) {
+		networkProcessor.SetPort( testPort );
+	}
+	multiplayerScreen.Init( &gameScreen, ship );
+	const int connected = multiplayerScreen.Run();
+	multiplayerScreen.Free();
+	if ( connected == MULTIPLAYER_GAVE_UP ) {
+		networkProcessor.Reset();
+		return;
+	}
+	if ( connected != MULTIPLAYER_CONNECTED ) {
+		return;
+	}
+	gameEngine.Resume();
+	TwoPlayerGame = 1;
+	gameScreen.Setup( ship );
+	gameScreen.Run();
+	gameScreen.Cleanup();
+	gameEngine.Resume();
+	networkProcessor.Reset();
+	endScreen.Setup();
+	endScreen.Run();
+	endScreen.Cleanup();
+	TwoPlayerGame = 0;
+}
+
 // Scripted runs watch the program from outside through the engine's test report: which
 // screen is up, and a few numbers of the game.
 void WriteScreenReport( FILE *report ) {
@@ -52,12 +89,40 @@ void WriteScreenReport( FILE *report ) {
 		shown = "game";
 	} else if ( endScreen.camera ) {
 		shown = "end";
+	} else if ( multiplayerScreen.camera ) {
+		shown = "multiplayer";
 	} else if ( titleScreen.camera ) {
 		shown = "title";
 	}
 	std::fprintf( report, "gamescreen %s\n", shown );
-	std::fprintf( report, "gamestats chosen %d level %d score %d shots %d alive %d\n", titleScreen.chosenShip,
-	              GameStats.level, GameStats.score, GameStats.shotsFired, gameScreen.ship.alive );
+	std::fprintf( report,
+	              "gamestats chosen %d level %d score %d shots %d alive %d total %d hits %d torpedoes %d cells %d "
+	              "phases %d respawns %d\n",
+	              titleScreen.chosenShip, GameStats.level, GameStats.score, GameStats.shotsFired, gameScreen.ship.alive,
+	              GameStats.totalScore, GameStats.hits, GameStats.torpedoesFired, GameStats.powerCellsUsed,
+	              GameStats.phaseShieldsUsed, GameStats.respawnsUsed );
+	std::fprintf( report, "twoplayer game %d connection %d state %d id %d players %d question %d remote %d\n",
+	              TwoPlayerGame, networkProcessor.connectionState, networkProcessor.gameState,
+	              networkProcessor.playerId, networkProcessor.players, AbortQuestion,
+	              networkProcessor.IsRemoteInPlay() ? 1 : 0 );
+	if ( multiplayerScreen.camera ) {
+		const EditText &field = multiplayerScreen.addressField;
+		std::fprintf( report, "multiplayer ui %d address [%s] status [%s]\n", multiplayerScreen.uiState,
+		              field.buffer ? field.buffer : "",
+		              multiplayerScreen.statusLine.text ? multiplayerScreen.statusLine.text : "" );
+	}
+}
+
+// Scripted runs (TRIVORN_TEST set) may make the first level short (TRIVORN_TEST_LEVEL_TICKS:
+// ticks of play) and take another UDP port (TRIVORN_TEST_PORT).
+float TestSetting( const char *name ) {
+	const char *test = std::getenv( "TRIVORN_TEST" );
+	const char *value = std::getenv( name );
+	if ( !test || !*test || !value ) {
+		return 0.0f;
+	}
+	const float number = static_cast<float>( std::atof( value ) );
+	return number > 0.0f ? number : 0.0f;
 }
 
 }  // namespace
@@ -70,6 +135,9 @@ void GameFlow( int, char ** ) {
 	trv::srand( static_cast<unsigned int>( std::time( nullptr ) ) );
 	gameEngine.Start();
 	GameEngineSetReportHook( WriteScreenReport );
+	gameScreen.testLevelTicks = TestSetting( "TRIVORN_TEST_LEVEL_TICKS" );
+	const float port = TestSetting( "TRIVORN_TEST_PORT" );
+	testPort = port < 65536.0f ? static_cast<unsigned short>( port ) : 0;
 	if ( gameEngine.keyboard ) {
 		gameEngine.keyboard->EnableLatch();
 	}
@@ -92,8 +160,9 @@ void GameFlow( int, char ** ) {
 		gameEngine.Resume();
 		if ( choice == TITLE_NEW_GAME ) {
 			PlaySinglePlayer( titleScreen.chosenShip );
+		} else {
+			PlayTwoPlayer( titleScreen.chosenShip );
 		}
-		// The two-player path comes with the two-player screen.
 		gameEngine.Resume();
 		titleScreen.Setup();
 		gameEngine.Resume();

@@ -12,6 +12,12 @@
 #include "RenderableText.h"
 #include "ScreenSetup.h"
 
+#include <cstdint>
+
+// The two-player game's abort question ("Abort Game?") is shown: Esc toggles it, N closes it,
+// Y leaves the game. Play goes on behind it.
+extern uint8_t AbortQuestion;
+
 // Drawing modes of GameScreen::Render.
 enum {
 	RENDER_PLAY = 0,
@@ -67,12 +73,28 @@ public:
 	float bannerSize;          // the shrinking banner's size; -1 after set-up
 	RenderableText texts[ GAME_TEXT_COUNT ];
 	Overlay panels[ PANEL_COUNT ];
+	// Scripted runs only: above 0, after this many ticks of play the copy that changes levels
+	// (single player, or the host) breaks the first level's asteroids, one a frame. 0 in the game.
+	float testLevelTicks;
 
 private:
 	// The frame's steps of the level loop; each answers false when the frame ends there.
 	bool RelaunchAndGameOver();
+	// The game-over countdown: false once it has run out (the loop ends). Starting it can set
+	// the score to -1, so that no relaunch can be bought afterwards.
+	bool CountDownToGameOver( bool endScore );
 	bool ChangeLevelIfCleared();
 	void ReadPlayKeys();
+	// Two-player game: the network step and its game-over rule, the thrust reports, the abort
+	// question over running play, and the host's power-up spawning.
+	bool NetworkStepAndGameOver();
+	void ReportThrust();
+	void StopThrustReport();
+	void TwoPlayerAbortQuestion();
+	void SpawnPowerUpsAsHost();
+	bool TwoPlayerFrame();
+	void DrawTwoPlayerState();
+	void DrawConnectionWarning();
 	bool AbortQuestionLoop( int drawMode );
 	void PauseLoop();
 	void UpdateWorld();
@@ -85,4 +107,5 @@ private:
 	float gameOverCountdown;
 	bool fireReady;
 	bool paused;
+	float levelPlayedTicks;
 };

@@ -1,5 +1,6 @@
 // GameScreen_Render.cpp -- one drawn frame of play: backdrop, world, effects, shields, the
-// level banner and the head-up display.
+// level banner and the head-up display; in a two-player game also the other ship and the
+// state of the connection.
 #include "GameScreen.h"
 
 #include "Asteroid.h"
@@ -8,6 +9,7 @@
 #include "GameEngine.h"
 #include "GameGlobals.h"
 #include "GameStats.h"
+#include "NetworkProcessor.h"
 #include "PowerUp.h"
 #include "Render.h"
 
@@ -22,6 +24,8 @@ const float kValuePulseSpeed = 0.075f;
 const float kValuePulseAmplitude = 0.25f;
 // One relaunch costs 500 points.
 const float kRelaunchesPerPoint = 0.002f;
+// The connection warning shows after 300 ticks without a message, counting the seconds left.
+const float kWarnBelowLinkTicks = 1200.0f;
 
 }  // namespace
 
@@ -45,6 +49,34 @@ void GameScreen::DrawTimer( int text, float timer ) {
 	}
 }
 
+// The two-player banner and state message: the level's number at full size while the copies
+// load or change level, "Game Disconnected!" once the partner is gone.
+void GameScreen::DrawTwoPlayerState() {
+	const int state = networkProcessor.gameState;
+	if ( state == NET_GAME_ENDED ) {
+		texts[ TEXT_DISCONNECTED ].Draw();
+	} else if ( state == NET_GAME_LOADING || state == NET_GAME_LEVEL_CHANGE ) {
+		char buffer[ 32 ];
+		std::snprintf( buffer, sizeof( buffer ), "Level %d", GameStats.level );
+		texts[ TEXT_BANNER ].SetText( buffer );
+		texts[ TEXT_BANNER ].SetSize( kBannerFullSize );
+		bannerSize = kBannerFullSize;  // it shrinks away once play begins
+		texts[ TEXT_BANNER ].Draw();
+	}
+}
+
+// The seconds left before a silent link counts as lost.
+void GameScreen::DrawConnectionWarning() {
+	const float link = networkProcessor.linkTimer;
+	if ( link < kWarnBelowLinkTicks ) {
+		char buffer[ 16 ];
+		std::snprintf( buffer, sizeof( buffer ), "%d", static_cast<int>( link / 60.0f ) );
+		texts[ TEXT_CONNECTION_LOST ].Draw();
+		texts[ TEXT_CONNECTION_SECONDS ].SetText( buffer );
+		texts[ TEXT_CONNECTION_SECONDS ].Draw();
+	}
+}
+
 void GameScreen::Render( int mode ) {
 	::Render *render = gameEngine.render;
 	PR_SetCamera( camera );
@@ -57,31 +89,40 @@ void GameScreen::Render( int mode ) {
 	backdrop.TintLight( &sceneLights, 0 );
 	PR_TransformLights( &sceneLights );
 	ship.ApplyLights();
-	// Two-player game: the remote ship's lights go here.
+	if ( TwoPlayerGame ) {
+		networkProcessor.remoteShip.ApplyLights();
+	}
 	backdrop.Draw();
 
-	// The world.
-	ship.Draw();
-	// Two-player game: the remote ship is drawn here.
-	for ( Asteroid *a = AsteroidTable.begin; a && a != AsteroidTable.end; ++a ) {
-		a->Draw();
-	}
-	for ( PowerUp *p = PowerUpLiveList; p; p = p->next ) {
-		p->Draw();
-	}
-	// Effects move, hit-test and show only in play: a paused game freezes them unseen.
-	if ( mode == RENDER_PLAY ) {
-		EffectCatalog::Update();
-	}
-	PR_FlushPolygons();
-	ship.DrawShields();
-	for ( PowerUp *p = PowerUpLiveList; p; p = p->next ) {
-		p->DrawTranslucent();
-	}
-	if ( bannerSize > 0.0f ) {
-		bannerSize -= kBannerShrinkPerTick * FrameTime;
-		texts[ TEXT_BANNER ].SetSize( bannerSize );
-		texts[ TEXT_BANNER ].Draw();
+	// The world; a two-player game shows it only in play.
+	if ( !TwoPlayerGame || networkProcessor.gameState == NET_GAME_PLAY ) {
+		ship.Draw();
+		if ( TwoPlayerGame ) {
+			networkProcessor.remoteShip.Draw();
+		}
+		for ( Asteroid *a = AsteroidTable.begin; a && a != AsteroidTable.end; ++a ) {
+			a->Draw();
+		}
+		for ( PowerUp *p = PowerUpLiveList; p; p = p->next ) {
+			p->Draw();
+		}
+		// Effects move, hit-test and show only in play: a paused game freezes them unseen.
+		if ( mode == RENDER_PLAY || TwoPlayerGame ) {
+			EffectCatalog::Update();
+		}
+		PR_FlushPolygons();
+		ship.DrawShields();
+		if ( TwoPlayerGame ) {
+			networkProcessor.remoteShip.DrawShields();
+		}
+		for ( PowerUp *p = PowerUpLiveList; p; p = p->next ) {
+			p->DrawTranslucent();
+		}
+		if ( bannerSize > 0.0f ) {
+			bannerSize -= kBannerShrinkPerTick * FrameTime;
+			texts[ TEXT_BANNER ].SetSize( bannerSize );
+			texts[ TEXT_BANNER ].Draw();
+		}
 	}
 
 	// The level banner at full size for the first moment of a level. Its size is taken here
@@ -95,8 +136,13 @@ void GameScreen::Render( int mode ) {
 		texts[ TEXT_BANNER ].Draw();
 		bannerTimer -= FrameTime;
 	}
+	if ( TwoPlayerGame ) {
+		DrawTwoPlayerState();
+	}
 	PR_FlushPolygons();
-	// Two-player game: the connection warning goes here.
+	if ( TwoPlayerGame ) {
+		DrawConnectionWarning();
+	}
 
 	panels[ PANEL_SHIELD ].Draw();
 	panels[ PANEL_TORPEDO ].Draw();
@@ -114,6 +160,10 @@ void GameScreen::Render( int mode ) {
 		texts[ TEXT_ABORT_ANSWERS ].Draw();
 	} else if ( mode == RENDER_PAUSED ) {
 		texts[ TEXT_PAUSED ].Draw();
+	}
+	if ( TwoPlayerGame && AbortQuestion ) {
+		texts[ TEXT_ABORT ].Draw();
+		texts[ TEXT_ABORT_ANSWERS ].Draw();
 	}
 
 	DrawValue( TEXT_TOTAL, GameStats.totalScore, GameStats.totalScore, &GameStats.hudTotalScore );

@@ -1,5 +1,6 @@
 // GameScreen_Run.cpp -- the level loop: relaunch and game over, the level change, the keys,
-// the abort question and the pause, the world update with power-up spawning, drawing, audio.
+// the abort question and the pause, the world update with power-up spawning, drawing, audio;
+// and the two-player game's network step, messages and abort question.
 #include "GameScreen.h"
 
 #include "Asteroid.h"
@@ -13,9 +14,13 @@
 #include "KeyCodes.h"
 #include "Keyboard.h"
 #include "MP3Man.h"
+#include "NetMessage.h"
+#include "NetworkProcessor.h"
 #include "PowerUp.h"
 #include "Render.h"
 #include "SoundFx.h"
+
+uint8_t AbortQuestion = 0;
 
 namespace {
 
@@ -35,6 +40,25 @@ bool KeyPressed( int scanCode ) {
 
 }  // namespace
 
+// The countdown step of game over: the first call starts it, later ones count it down and
+// the one after it ran out ends the game.
+bool GameScreen::CountDownToGameOver( bool endScore ) {
+	if ( gameOverStarted ) {
+		if ( gameOverCountdown <= 0.0f ) {
+			gameEngine.Quit();
+			return false;
+		}
+		gameOverCountdown -= FrameTime;
+	} else {
+		gameOverCountdown = kGameOverTicks;
+		gameOverStarted = true;
+		if ( endScore ) {
+			GameStats.score = -1;
+		}
+	}
+	return true;
+}
+
 // Step 1: the relaunch and the game-over countdown. False: the loop ends with this frame.
 bool GameScreen::RelaunchAndGameOver() {
 	if ( !ship.alive ) {
@@ -46,17 +70,29 @@ bool GameScreen::RelaunchAndGameOver() {
 	}
 	const bool lost = GameStats.score < 0 || ( !ship.alive && !FreeLaunch && GameStats.score < kRelaunchPrice );
 	if ( lost ) {
-		if ( gameOverStarted ) {
-			if ( gameOverCountdown <= 0.0f ) {
-				gameEngine.Quit();
-				return false;
-			}
-			gameOverCountdown -= FrameTime;
-		} else {
-			gameOverCountdown = kGameOverTicks;
-			gameOverStarted = true;
-			GameStats.score = -1;
+		return CountDownToGameOver( true );
+	}
+	return true;
+}
+
+// Two-player step 1: the received messages first, then the game-over rule. Nothing moves
+// while the copies load or change level. A partner gone and both ships out can both count
+// down in one frame. There is no automatic launch: a lost ship relaunches only with Space.
+bool GameScreen::NetworkStepAndGameOver() {
+	networkProcessor.Process();
+	const int state = networkProcessor.gameState;
+	if ( state != NET_GAME_PLAY && state != NET_GAME_ENDED ) {
+		FrameTime = 0.0f;
+	}
+	if ( state == NET_GAME_ENDED && !CountDownToGameOver( false ) ) {
+		return false;
+	}
+	if ( !ship.alive && !FreeLaunch && GameStats.score < kRelaunchPrice && !networkProcessor.IsRemoteInPlay() ) {
+		// The other copy learns at once that this game is over.
+		if ( !gameOverStarted ) {
+			networkProcessor.SendQuit();
 		}
+		return CountDownToGameOver( true );
 	}
 	return true;
 }
@@ -65,6 +101,14 @@ bool GameScreen::RelaunchAndGameOver() {
 bool GameScreen::ChangeLevelIfCleared() {
 	if ( !LevelCleared ) {
 		return true;
+	}
+	if ( TwoPlayerGame ) {
+		// A partner already gone keeps the game ended: it runs out on its countdown.
+		if ( networkProcessor.gameState != NET_GAME_ENDED ) {
+			networkProcessor.gameState = NET_GAME_LEVEL_CHANGE;
+		}
+		// The other copy must not see the ship go on thrusting through the change.
+		StopThrustReport();
 	}
 	if ( ship.alive ) {
 		FreeLaunch = 1;
@@ -75,10 +119,20 @@ bool GameScreen::ChangeLevelIfCleared() {
 	GameStats.level += 1;
 	SetupLevel();
 	ship.alive = 0;
+	if ( TwoPlayerGame ) {
+		networkProcessor.HideRemoteShip();
+	}
 	RespawnTimer = kLevelStartRespawnTicks;
 	LevelCleared = 0;
 	backdropIndex = BackdropIndexForLevel( GameStats.level );
 	bannerTimer = 1.0f;
+	levelPlayedTicks = 0.0f;
+	if ( TwoPlayerGame ) {
+		networkProcessor.SendLevel();
+		networkProcessor.ExpectRemoteLaunch();
+		networkProcessor.Send( FreeLaunch ? MSG_NEXT_LAUNCH_FREE : MSG_NEXT_LAUNCH_PAID,
+		                       static_cast<uint8_t>( networkProcessor.playerId ), nullptr, 0, true );
+	}
 	return false;
 }
 
@@ -93,6 +147,9 @@ void GameScreen::ReadPlayKeys() {
 	if ( KeyDown( KEY_UP ) ) {
 		ship.Thrust();
 	}
+	if ( TwoPlayerGame ) {
+		ReportThrust();
+	}
 	// Holding Ctrl fires once; both Ctrl keys must be up before the next shot.
 	const bool ctrl = KeyDown( KEY_LCONTROL ) || KeyDown( KEY_RCONTROL );
 	if ( fireReady && ctrl ) {
@@ -101,6 +158,11 @@ void GameScreen::ReadPlayKeys() {
 	}
 	if ( !ctrl ) {
 		fireReady = true;
+	}
+	// In a two-player game torpedoes, power-ups and launches are spent only in play, where
+	// the other copy sees them.
+	if ( TwoPlayerGame && networkProcessor.gameState != NET_GAME_PLAY ) {
+		return;
 	}
 	if ( KeyPressed( KEY_Z ) ) {
 		ship.Fire( PlayerShip::WEAPON_TORPEDO );
@@ -114,6 +176,50 @@ void GameScreen::ReadPlayKeys() {
 	if ( KeyPressed( KEY_SPACE ) && !ship.alive ) {
 		if ( ship.Launch( 1 ) ) {
 			FreeLaunch = 0;
+		}
+	}
+}
+
+// Thrust on and off reported to the other copy, in play, as the Up key changes.
+void GameScreen::ReportThrust() {
+	if ( networkProcessor.gameState != NET_GAME_PLAY ) {
+		return;
+	}
+	const bool up = KeyDown( KEY_UP );
+	if ( up && !ship.thrustReported ) {
+		ship.thrustReported = 1;
+		networkProcessor.Send( MSG_THRUST_ON, static_cast<uint8_t>( networkProcessor.playerId ), nullptr, 0, true );
+	} else if ( !up && ship.thrustReported ) {
+		ship.thrustReported = 0;
+		networkProcessor.Send( MSG_THRUST_OFF, static_cast<uint8_t>( networkProcessor.playerId ), nullptr, 0, true );
+	}
+}
+
+// Thrust reported on is taken back at once (the input step will not see the key let go).
+void GameScreen::StopThrustReport() {
+	if ( ship.thrustReported ) {
+		ship.thrustReported = 0;
+		networkProcessor.Send( MSG_THRUST_OFF, static_cast<uint8_t>( networkProcessor.playerId ), nullptr, 0, true );
+	}
+}
+
+// The two-player abort question: Y leaves the game and tells the other copy, N closes the
+// question, Esc shows or hides it. Play goes on behind it.
+void GameScreen::TwoPlayerAbortQuestion() {
+	if ( AbortQuestion ) {
+		if ( KeyPressed( KEY_Y ) ) {
+			gameEngine.Quit();
+			networkProcessor.SendQuit();
+		} else if ( KeyPressed( KEY_N ) ) {
+			AbortQuestion = 0;
+		}
+	}
+	if ( KeyPressed( KEY_ESCAPE ) ) {
+		AbortQuestion = AbortQuestion ? 0 : 1;
+		if ( AbortQuestion ) {
+			// No input is read while the question is up, so the Up key's release would
+			// never be reported.
+			StopThrustReport();
 		}
 	}
 }
@@ -180,10 +286,30 @@ void GameScreen::SpawnPowerUps() {
 	}
 }
 
+// The host spawns for both copies, both categories whatever its ship, and announces each
+// power-up; the other copy's come from those announcements.
+void GameScreen::SpawnPowerUpsAsHost() {
+	if ( networkProcessor.playerId != 1 ) {
+		return;
+	}
+	for ( int category = 0; category < 2; ++category ) {
+		if ( GameStats.score >= GameStats.spawnThreshold[ category ] + ship.spawnInterval[ category ] ) {
+			GameStats.spawnThreshold[ category ] += ship.spawnInterval[ category ];
+			PowerUp *p = new PowerUp();
+			p->Spawn( static_cast<uint8_t>( category ) );
+			networkProcessor.SendPowerUpSpawned( p );
+		}
+	}
+}
+
 void GameScreen::UpdateWorld() {
 	ship.Update();
-	// Two-player game: the remote ship's update goes here.
-	SpawnPowerUps();
+	if ( TwoPlayerGame ) {
+		networkProcessor.remoteShip.Update();
+		SpawnPowerUpsAsHost();
+	} else {
+		SpawnPowerUps();
+	}
 	for ( Asteroid *a = AsteroidTable.begin; a && a != AsteroidTable.end; ++a ) {
 		a->Update();
 	}
@@ -193,21 +319,67 @@ void GameScreen::UpdateWorld() {
 		p = next;
 	}
 	PowerUp::FreeDeferred();
+	// A scripted run's short first level: once its time is up, one asteroid left is broken each
+	// frame, as a shot would break it, so the partner hears of every break before the host's
+	// table runs empty and both copies score the same.
+	if ( testLevelTicks > 0.0f && GameStats.level == 1 && ( !TwoPlayerGame || networkProcessor.playerId == 1 ) ) {
+		levelPlayedTicks += FrameTime;
+		if ( levelPlayedTicks >= testLevelTicks ) {
+			for ( Asteroid *a = AsteroidTable.begin; a && a != AsteroidTable.end; ++a ) {
+				if ( a->active ) {
+					a->Hit( true );
+					break;
+				}
+			}
+		}
+	}
 }
 
 void GameScreen::BeginPlay() {
+	levelPlayedTicks = 0.0f;
 	gameOverStarted = false;
 	fireReady = true;
 	paused = false;
 	// The time spent loading the game must not count as the first frame's time.
 	gameEngine.Poll();
-	// Two-player game: the start of play goes here.
+	if ( TwoPlayerGame ) {
+		// No game starts with the question of an earlier one shown.
+		AbortQuestion = 0;
+		networkProcessor.StartGame();
+	}
 	if ( gameEngine.render ) {
 		gameEngine.render->ResetViewport();
 	}
 }
 
+// One frame of a two-player game after its level change step: the keys unless the question
+// is shown, the question, the world in play only, the drawing and the audio.
+bool GameScreen::TwoPlayerFrame() {
+	if ( !AbortQuestion ) {
+		ReadPlayKeys();
+	}
+	TwoPlayerAbortQuestion();
+	// After Y the quit is out: a break in this last frame would count here and not on the other
+	// copy, so the world stays as it was.
+	if ( networkProcessor.gameState == NET_GAME_PLAY && gameEngine.running ) {
+		UpdateWorld();
+	}
+	Render( RENDER_PLAY );
+	soundFx.Update();
+	mp3Man.Update();
+	return true;
+}
+
 bool GameScreen::PlayFrame() {
+	if ( TwoPlayerGame ) {
+		if ( !NetworkStepAndGameOver() ) {
+			return false;
+		}
+		if ( !ChangeLevelIfCleared() ) {
+			return true;
+		}
+		return TwoPlayerFrame();
+	}
 	if ( !RelaunchAndGameOver() ) {
 		return false;
 	}
@@ -231,6 +403,9 @@ bool GameScreen::PlayFrame() {
 }
 
 void GameScreen::EndPlay() {
+	if ( TwoPlayerGame ) {
+		AbortQuestion = 0;
+	}
 	// The power-ups of this game go with it.
 	PowerUp::RemoveAll();
 	PowerUp::FreeDeferred();

@@ -1,6 +1,7 @@
 // PlayerShip.cpp -- the ship record: clearing, loading for a type, releasing, mounts.
 #include "PlayerShip.h"
 #include "PlayerShip_local.h"
+#include "ShipParts.h"
 #include "WorldServices.h"
 
 #include "Config.h"
@@ -13,7 +14,6 @@
 
 static const float kTimerAtRest = -1.0f;
 static const float kLightHeight = 40.0f;     // each light sits this far above its mount
-static const float kLaunchHeading = 270.0f;  // nose towards +x
 
 PlayerShip::PlayerShip() {
 	lights.lights = nullptr;
@@ -101,37 +101,20 @@ void PlayerShip::Reset() {
 }
 
 void PlayerShip::Release() {
-	model.Free();
-	shieldModel.Free();
-	phaseModel.Free();
-	if ( lights.lights != nullptr ) {
-		PR_FreeLightList( &lights );
-	}
+	ShipFreeParts( *this );
 	Reset();
 }
 
 void PlayerShip::Load( int shipType ) {
 	// a ship loaded before (a second Load without Release) is released first, so no second
 	// light array and no stale count or model stays behind
-	if ( lights.lights != nullptr || model.entity != nullptr || shieldModel.entity != nullptr ||
-	     phaseModel.entity != nullptr ) {
+	if ( ShipHoldsParts( *this ) ) {
 		Release();
 	}
 
 	type = shipType;
 
-	PR_AllocLightList( &lights, LIGHT_COUNT );
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		PR_LightOff( &lights, i );
-		PR_SetLightType( &lights, i, PR_LIGHT_POINT );
-	}
-	lights.used = LIGHT_COUNT;
-
-	// the materials are kept by index: the material table may grow and move
-	shieldModel.Load( "Shield.pro" );
-	shieldMaterial = PR_FindMaterial( "Shield" );
-	phaseModel.Load( "ShieldO.pro" );
-	phaseMaterial = PR_FindMaterial( "ShieldO" );
+	ShipLoadShells( *this );
 
 	const ShipStats &stats = GetShipStats( shipType );
 	torpedoStart = stats.torpedoStart;
@@ -152,60 +135,19 @@ void PlayerShip::Load( int shipType ) {
 	phaseModel.SetScale( shellScale, shellScale, shellScale );
 	model.Load( stats.modelName );
 	turnRate = stats.turnRate;
-	thrust = stats.thrust;
-	maxSpeed = stats.maxSpeed;
-	engineOffset = stats.engineOffset;
+	ShipTakeMounts( *this, stats );
 	gun1Effect = stats.gun1Effect;
 	gun1OverdriveEffect = stats.gun1OverdriveEffect;
-	gun1Offset = stats.gun1Offset;
-	gun1Speed = stats.gun1Speed;
 	gunReload = stats.gunReload;
-	twinGun = stats.twinGun;
 	gun2Effect = stats.gun2Effect;
 	gun2OverdriveEffect = stats.gun2OverdriveEffect;
-	gun2Offset = stats.gun2Offset;
-	gun2Speed = stats.gun2Speed;
-	flashPresent = stats.flashPresent;
-	flashOffset = stats.flashOffset;
-	flashEffect = stats.flashEffect;
-	flashOverdriveEffect = stats.flashOverdriveEffect;
 	launcher1Effect = stats.launcher1Effect;
-	launcher1Offset = stats.launcher1Offset;
-	launcher1Speed = stats.launcher1Speed;
 	launcher2Effect = stats.launcher2Effect;
-	launcher2Offset = stats.launcher2Offset;
-	launcher2Speed = stats.launcher2Speed;
-	torpedoReload = stats.torpedoReload;
-	secondLauncher = stats.secondLauncher;
-	torpFlash1Present = stats.torpFlash1Present;
-	torpFlash1Offset = stats.torpFlash1Offset;
-	torpFlash1Effect = stats.torpFlash1Effect;
-	torpFlash2Present = stats.torpFlash2Present;
-	torpFlash2Offset = stats.torpFlash2Offset;
-	torpFlash2Effect = stats.torpFlash2Effect;
 	gunCooldown = kTimerAtRest;
 	torpedoCooldown = kTimerAtRest;
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		lightFade[ i ] = stats.lightFade[ i ];
-	}
-	PR_SetLightColor( &lights, LIGHT_GUN, stats.light0Colour[ 0 ], stats.light0Colour[ 1 ],
-	                  stats.light0Colour[ 2 ] );
+	ShipSetUpLights( lights, stats );
 
-	const float range = ShipHardwareTnL() ? kShipLightRangeHardwareTnL : kShipLightRangeSoftware;
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		if ( i == LIGHT_LAUNCHER1 || i == LIGHT_LAUNCHER2 ) {
-			PR_SetLightColor( &lights, i, kShipLauncherLightColour[ 0 ], kShipLauncherLightColour[ 1 ],
-			                  kShipLauncherLightColour[ 2 ] );
-		} else if ( i == LIGHT_ENGINE ) {
-			PR_SetLightColor( &lights, i, kShipEngineLightColour[ 0 ], kShipEngineLightColour[ 1 ],
-			                  kShipEngineLightColour[ 2 ] );
-		}
-		PR_SetLightRange( &lights, i, range );
-		PR_SetLightAttenuation( &lights, i, kShipLightAttenuation[ 0 ], kShipLightAttenuation[ 1 ],
-		                        kShipLightAttenuation[ 2 ] );
-	}
-
-	model.SetRotation( 0.0f, kLaunchHeading, 0.0f );
+	model.SetRotation( 0.0f, kShipLaunchHeading, 0.0f );
 	PlaceLights();
 
 	torpedoCount = torpedoStart;
@@ -230,32 +172,11 @@ int PlayerShip::GetPowerUpCount( int slot ) const {
 }
 
 void PlayerShip::MountToWorld( const ShipMount &mount, float lift, float out[ 3 ] ) {
-	PR_WorkPoint.x = mount.x;
-	PR_WorkPoint.y = mount.y + lift;
-	PR_WorkPoint.z = -mount.z;
-	if ( model.entity == nullptr ) {
-		// not loaded: an unturned ship at the origin
-		out[ 0 ] = PR_WorkPoint.x;
-		out[ 1 ] = PR_WorkPoint.y;
-		out[ 2 ] = PR_WorkPoint.z;
-		return;
-	}
-	model.TransformPoint();
-	out[ 0 ] = PR_WorkPoint.x + model.entity->position.x;
-	out[ 1 ] = PR_WorkPoint.y + model.entity->position.y;
-	out[ 2 ] = PR_WorkPoint.z + model.entity->position.z;
+	ShipMountToWorld( model, mount, lift, out );
 }
 
 void PlayerShip::NoseVelocity( float speed, float out[ 3 ] ) {
-	PR_WorkPoint.x = 0.0f;
-	PR_WorkPoint.y = 0.0f;
-	PR_WorkPoint.z = -speed;
-	if ( model.entity != nullptr ) {
-		model.TransformPoint();
-	}
-	out[ 0 ] = PR_WorkPoint.x;
-	out[ 1 ] = PR_WorkPoint.y;
-	out[ 2 ] = PR_WorkPoint.z;
+	ShipNoseVelocity( model, speed, out );
 }
 
 bool ShipTouches( float sx, float sz, float ox, float oz, float reach ) {

@@ -128,7 +128,7 @@ public:
 	int type;
 	int spawnInterval[ 2 ];
 	unsigned char turned;
-	unsigned char firedPrimary;
+	unsigned char firedPrimary;   // shots and torpedo launches not yet reported to the partner
 	unsigned char firedTorpedo;
 	unsigned char thrustReported;
 
@@ -139,8 +139,6 @@ private:
 	void NoseVelocity( float speed, float out[ 3 ] );
 	void FireGun( const ShipMount &mount, float speed, int effect, int overdriveEffect );
 	void EmitAtMount( int effect, const ShipMount &mount );
-	void AdvanceShieldSpin();
-	void DrawShieldModel( Model &shell );
 	void BounceOff( const float before[ 3 ], float asteroidVx, float asteroidVz, int asteroidSize );
 	void CollidePowerUps();
 	void CollideAsteroids();

@@ -17,7 +17,6 @@
 static const float kKeptVelocity = 0.25f;  // the ship keeps this much of its velocity, reversed
 static const float kSizeFactor[ 3 ] = { 1.0f, 0.75f, 0.5f };  // large, medium, small
 static const float kShieldFlashStart = 255.0f;
-static const int kLastNamedPowerUp = 255;
 
 void PlayerShip::Collide() {
 	CollidePowerUps();
@@ -30,20 +29,15 @@ void PlayerShip::CollidePowerUps() {
 	}
 	const float sx = model.entity->position.x;
 	const float sz = model.entity->position.z;
-	// i counts the power-ups that stay, so the index sent is the taken one's place in the live
-	// list at that moment; the partner removing the same places in order removes the same ones
-	int i = 0;
 	PowerUp *next = nullptr;
 	for ( PowerUp *p = PowerUpLiveList; p != nullptr; p = next ) {
 		next = p->next;
 		if ( p->solid.entity == nullptr ) {
-			i++;
 			continue;
 		}
 		const int reach = p->radius + hullRadius;
 		if ( !ShipTouches( sx, sz, p->solid.entity->position.x, p->solid.entity->position.z,
 		                   static_cast<float>( reach ) ) ) {
-			i++;
 			continue;
 		}
 		p->Remove();
@@ -69,9 +63,10 @@ void PlayerShip::CollidePowerUps() {
 			known = false;
 			break;
 		}
-		// the index travels in one byte: a place past 255 could only name another power-up
-		if ( known && TwoPlayerGame && i <= kLastNamedPowerUp ) {
-			WorldSend( MSG_POWERUP_TAKEN, static_cast<uint8_t>( i ), nullptr, 0, true );
+		// named by the host's serial: the two lists' orders can differ while a spawn or a pick-up
+		// is on its way
+		if ( known && TwoPlayerGame && p->serial != 0 ) {
+			WorldSend( MSG_POWERUP_TAKEN, p->serial, nullptr, 0, true );
 		}
 	}
 }
@@ -122,6 +117,7 @@ void PlayerShip::CollideAsteroids() {
 			BounceOff( before, a->velocity[ 0 ], a->velocity[ 2 ], a->size );
 			a->Hit( true );
 			GameStats.hits -= 1;  // a rammed asteroid adds no hit
+			a->brokenHere = 2;
 			shieldFlash = kShieldFlashStart;
 			shieldCount -= 1;
 			if ( TwoPlayerGame ) {
@@ -135,6 +131,7 @@ void PlayerShip::CollideAsteroids() {
 		} else {
 			a->Hit( true );
 			GameStats.hits -= 1;
+			a->brokenHere = 2;
 			Destroy();  // only the first contact of a frame has an effect
 			if ( TwoPlayerGame ) {
 				WorldSend( MSG_SHIP_DESTROYED, self, nullptr, 0, true );

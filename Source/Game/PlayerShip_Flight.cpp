@@ -1,6 +1,7 @@
 // PlayerShip_Flight.cpp -- turning, thrust, the per-frame update, launch and loss.
 #include "PlayerShip.h"
 #include "PlayerShip_local.h"
+#include "ShipParts.h"
 #include "WorldServices.h"
 
 #include "Asteroid.h"
@@ -12,18 +13,10 @@
 #include <cmath>
 
 // the field wraps at +-650 on x and +-825 on z
-static const float kFieldHalfWidth = 650.0f;
-static const float kFieldHalfDepth = 825.0f;
-static const float kFieldWidth = 1300.0f;
-static const float kFieldDepth = 1650.0f;
 
 static const int kLaunchCost = 500;
 static const float kRelaunchDelay = 120.0f;
-static const float kLaunchHeading = 270.0f;
 static const float kLaunchSafetyMargin = 200.0f;
-static const float kLowDetailFlameInterval = 2.5f;
-static const float kThrustSoundInterval = 3.0f;
-static const float kEngineLight = 1.0f;
 static const float kRubbleDrop = 80.0f;
 
 void PlayerShip::TurnRight() {
@@ -48,60 +41,9 @@ void PlayerShip::Thrust() {
 	if ( !alive ) {
 		return;
 	}
-	const float frameTime = WorldFrameTime();
-	float push[ 3 ];
-	NoseVelocity( thrust * frameTime, push );
-	// each component is limited on its own, so a diagonal reaches maxSpeed x 1.414
-	for ( int i = 0; i < 3; i++ ) {
-		velocity[ i ] += push[ i ];
-		if ( velocity[ i ] > maxSpeed ) {
-			velocity[ i ] = maxSpeed;
-		} else if ( velocity[ i ] < -maxSpeed ) {
-			velocity[ i ] = -maxSpeed;
-		}
-	}
-
-	float flame[ 3 ];
-	MountToWorld( engineOffset, 0.0f, flame );
-	const float still[ 3 ] = { 0.0f, 0.0f, 0.0f };
-	if ( WorldLowDetail() ) {
-		if ( flameTimer < 0.0f ) {
-			flameTimer = kLowDetailFlameInterval;
-			ShipEmit( EFFECT_ENGINE_FLAME, flame, still );
-		} else {
-			flameTimer -= frameTime;
-		}
-	} else {
-		ShipEmit( EFFECT_ENGINE_FLAME, flame, still );
-	}
-
-	lightTimer[ LIGHT_ENGINE ] = kEngineLight;
-
-	if ( thrustSoundTimer < 0.0f ) {
-		WorldPlaySound( SFX_THRUST );
-		thrustSoundTimer = kThrustSoundInterval;
-	}
-}
-
-static void WrapPoint( float point[ 3 ] ) {
-	if ( point[ 0 ] > kFieldHalfWidth ) {
-		point[ 0 ] -= kFieldWidth;
-	}
-	if ( point[ 0 ] < -kFieldHalfWidth ) {
-		point[ 0 ] += kFieldWidth;
-	}
-	if ( point[ 2 ] > kFieldHalfDepth ) {
-		point[ 2 ] -= kFieldDepth;
-	}
-	if ( point[ 2 ] < -kFieldHalfDepth ) {
-		point[ 2 ] += kFieldDepth;
-	}
-}
-
-static void RunDown( float &timer, float frameTime ) {
-	if ( !( timer < 0.0f ) ) {
-		timer -= frameTime;
-	}
+	ShipThrust( ShipEngine{ model, velocity, thrust, maxSpeed, engineOffset, flameTimer, lightTimer[ LIGHT_ENGINE ],
+	                        thrustSoundTimer },
+	            WorldFrameTime() );
 }
 
 void PlayerShip::Update() {
@@ -123,58 +65,16 @@ void PlayerShip::Update() {
 	}
 	const float frameTime = WorldFrameTime();
 
-	RunDown( thrustSoundTimer, frameTime );
-	RunDown( overdriveTimer, frameTime );
-	RunDown( phaseTimer, frameTime );
-	RunDown( gunCooldown, frameTime );
-	RunDown( torpedoCooldown, frameTime );
+	ShipRunDown( thrustSoundTimer, frameTime );
+	ShipRunDown( overdriveTimer, frameTime );
+	ShipRunDown( phaseTimer, frameTime );
+	ShipRunDown( gunCooldown, frameTime );
+	ShipRunDown( torpedoCooldown, frameTime );
 
 	// the lights are handed over before the move, so they trail the ship by one frame
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		if ( lightTimer[ i ] < 0.0f ) {
-			continue;
-		}
-		lightTimer[ i ] -= frameTime * lightFade[ i ];
-		if ( lightTimer[ i ] < 0.0f ) {
-			PR_LightOff( &lights, i );
-		} else {
-			PR_LightOn( &lights, i );
-		}
-		PR_SetLightIntensity( &lights, i, lightTimer[ i ] );
-		PR_SetLightPosition( &lights, i, lightPos[ i ][ 0 ], lightPos[ i ][ 1 ], lightPos[ i ][ 2 ] );
-	}
-
-	const bool overdrive = overdriveTimer > 0.0f;
-	if ( type == SHIP_GOLIATH || type == SHIP_NEBULA ) {
-		PR_SetLightColor( &lights, LIGHT_GUN, overdrive ? 1.0f : 0.0f, 0.0f, overdrive ? 0.0f : 1.0f );
-	} else if ( type == SHIP_VENGEANCE || type == SHIP_FLASH ) {
-		PR_SetLightColor( &lights, LIGHT_GUN, overdrive ? 1.0f : 0.0f, 1.0f, 0.0f );
-	}
-
-	const float step[ 3 ] = { velocity[ 0 ] * frameTime, velocity[ 1 ] * frameTime, velocity[ 2 ] * frameTime };
-	model.Move( step[ 0 ], step[ 1 ], step[ 2 ] );
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		for ( int c = 0; c < 3; c++ ) {
-			lightPos[ i ][ c ] += step[ c ];
-		}
-		WrapPoint( lightPos[ i ] );
-	}
-
-	if ( model.entity != nullptr ) {
-		// each test reads the position the previous one left
-		if ( model.entity->position.x > kFieldHalfWidth ) {
-			model.Move( -kFieldWidth, 0.0f, 0.0f );
-		}
-		if ( model.entity->position.x < -kFieldHalfWidth ) {
-			model.Move( kFieldWidth, 0.0f, 0.0f );
-		}
-		if ( model.entity->position.z > kFieldHalfDepth ) {
-			model.Move( 0.0f, 0.0f, -kFieldDepth );
-		}
-		if ( model.entity->position.z < -kFieldHalfDepth ) {
-			model.Move( 0.0f, 0.0f, kFieldDepth );
-		}
-	}
+	ShipFadeLights( lights, lightTimer, lightFade, lightPos, frameTime );
+	ShipGunLightColour( lights, type, overdriveTimer > 0.0f );
+	ShipMoveAndWrap( model, lightPos, velocity, frameTime );
 
 	Collide();
 }
@@ -221,16 +121,7 @@ bool PlayerShip::Launch( unsigned char manual ) {
 		}
 	}
 
-	model.SetRotation( 0.0f, kLaunchHeading, 0.0f );
-	model.SetPosition( 0.0f, 0.0f, 0.0f );
-	velocity[ 0 ] = velocity[ 1 ] = velocity[ 2 ] = 0.0f;
-	alive = 1;
-	for ( int i = 0; i < LIGHT_COUNT; i++ ) {
-		lightTimer[ i ] = 0.0f;  // out at the next update
-	}
-	phaseFade = 0.0f;
-	shieldFlash = 0.0f;
-	PlaceLights();
+	ShipEnterField( *this );
 
 	if ( !FreeLaunch ) {
 		GameStats.score -= kLaunchCost;

@@ -35,7 +35,10 @@ void PlayerShip::Fire( int weapon ) {
 		if ( !( gunCooldown < 0.0f ) ) {
 			return;
 		}
-		firedPrimary = 1;
+		// counted, not flagged: every shot is reported, also two within one report interval
+		if ( firedPrimary < 255 ) {
+			firedPrimary += 1;
+		}
 		WorldPlaySound( SFX_PRIMARY_FIRE );
 		FireGun( gun1Offset, gun1Speed, gun1Effect, gun1OverdriveEffect );
 		GameStats.shotsFired += 1;
@@ -52,7 +55,9 @@ void PlayerShip::Fire( int weapon ) {
 		if ( !( torpedoCooldown < 0.0f ) || torpedoCount <= 0 ) {
 			return;
 		}
-		firedTorpedo = 1;
+		if ( firedTorpedo < 255 ) {
+			firedTorpedo += 1;
+		}
 		WorldPlaySound( SFX_TORPEDO_FIRE );
 		GameStats.torpedoesFired += 1;
 		// both launchers fire on one press, which spends one torpedo

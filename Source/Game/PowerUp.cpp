@@ -74,6 +74,7 @@ void PowerUp::ClearFields() {
 	radius = 0;
 	kind = 0;
 	travelAxis = 0;
+	serial = 0;
 	next = nullptr;
 }
 
@@ -236,6 +237,18 @@ PowerUp *PowerUp::AtIndex( int index ) {
 		p = p->next;
 	}
 	return p;
+}
+
+PowerUp *PowerUp::BySerial( int wanted ) {
+	if ( wanted <= 0 ) {
+		return nullptr;
+	}
+	for ( PowerUp *p = PowerUpLiveList; p != nullptr; p = p->next ) {
+		if ( p->serial == wanted ) {
+			return p;
+		}
+	}
+	return nullptr;
 }
 
 void PowerUp::RemoveAll() {

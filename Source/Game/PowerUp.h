@@ -5,7 +5,8 @@
 // category 0 are shield charges and torpedoes, of category 1 power cells and phase shields.
 //
 // The live list holds the power-ups in the field, newest first; a power-up's index is its place
-// in it from the head (0 = newest), which is how the two copies of a two-player game name one.
+// in it from the head (0 = newest). The two copies of a two-player game name a power-up by the
+// serial the host gave its spawn (1 to 255, 0 none): the lists' orders may differ for a moment.
 // The deferred list holds the power-ups removed since the last world update; the level loop
 // destroys them all at the end of its next world update (FreeDeferred). A walk over the live
 // list that may remove the power-up it is at takes the successor first.
@@ -49,6 +50,8 @@ public:
 
 	// The live power-up at an index from the head, or null when the list is shorter.
 	static PowerUp *AtIndex( int index );
+	// The newest live power-up with this serial, or null (always null for serial 0).
+	static PowerUp *BySerial( int serial );
 	// Removes every live power-up (the end of a game).
 	static void RemoveAll();
 	// Destroys and frees every power-up of the deferred list (made with new).
@@ -61,6 +64,7 @@ public:
 	int radius;
 	int kind;
 	uint8_t travelAxis; // 0 along x, 1 along z
+	uint8_t serial;     // two-player game: the host's name for it; 0 none
 	PowerUp *next;
 
 private:

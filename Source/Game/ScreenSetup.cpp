@@ -25,9 +25,9 @@ const float kButtonPulseAmplitude = 0.1f;
 
 }  // namespace
 
-void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ] ) {
+void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ], int count ) {
 	PR_CloseLibrary();
-	for ( int i = 0; i < FONT_COUNT; ++i ) {
+	for ( int i = 0; i < count && i < FONT_COUNT; ++i ) {
 		fonts[ i ] = PR_LoadFont( kFontFiles[ i ] );
 	}
 	PR_OpenLibrary( DataArchiveName );
@@ -60,4 +60,8 @@ void CreateMenuButton( TextButton &button, const char *text, int left, int top, 
 	button.Create( text, kButtonDepth, kButtonSize, kButtonFadeSteps, kButtonSpacing, 255, 255, 255, 255, 255, 100, left,
 	               top, right, bottom, textX, textY, font );
 	button.EnablePulse( kButtonPulseSpeed, kButtonPulseAmplitude );
+}
+
+void CreateMenuButton( TextButton &button, const MenuButtonRow &row, PR_Font *font ) {
+	CreateMenuButton( button, row.text, row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
 }

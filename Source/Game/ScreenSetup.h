@@ -11,9 +11,9 @@ enum ScreenFont {
 	FONT_VENT, FONT_SWORM, FONT_ARCADE, FONT_COUNT
 };
 
-// Loads Vent, Sworm and Arcade (each font file is an archive of its own, so the data archive
-// is closed around their loading and opened again).
-void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ] );
+// Loads the first count fonts of Vent, Sworm and Arcade (each font file is an archive of its
+// own, so the data archive is closed around their loading and opened again).
+void LoadScreenFonts( PR_Font *fonts[ FONT_COUNT ], int count = FONT_COUNT );
 // Frees the fonts that are loaded; every pointer null afterwards.
 void FreeScreenFonts( PR_Font *fonts[ FONT_COUNT ] );
 
@@ -25,3 +25,12 @@ PR_Camera *MakeMenuCamera();
 // while hovered, spacing 4, font Vent, pulsing by 0.1 at speed 0.1.
 void CreateMenuButton( TextButton &button, const char *text, int left, int top, int right, int bottom, int textX,
                        int textY, PR_Font *font );
+
+// One menu button of a screen's layout: its text, hit rectangle and text position.
+struct MenuButtonRow {
+	const char *text;
+	int left, top, right, bottom;
+	int textX, textY;
+};
+
+void CreateMenuButton( TextButton &button, const MenuButtonRow &row, PR_Font *font );

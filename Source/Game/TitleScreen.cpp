@@ -22,15 +22,9 @@ const float kTypewriterInterval = 2.0f;
 const int kClickSound = 11;
 const int kLaunchSound = 0;
 
-struct ButtonRow {
-	const char *text;
-	int left, top, right, bottom;
-	int textX, textY;
-};
-
-const ButtonRow kNewGame = { "New Game", 840, 140, 1210, 200, 850, 130 };
-const ButtonRow kMultiplayer = { "Multiplayer", 800, 220, 1260, 285, 810, 210 };
-const ButtonRow kQuit = { "Quit", 933, 290, 1103, 358, 945, 280 };
+const MenuButtonRow kNewGame = { "New Game", 840, 140, 1210, 200, 850, 130 };
+const MenuButtonRow kMultiplayer = { "Multiplayer", 800, 220, 1260, 285, 810, 210 };
+const MenuButtonRow kQuit = { "Quit", 933, 290, 1103, 358, 945, 280 };
 
 const ShipRect kVirtualShipRects[ 4 ] = {
 	{ 805, 553, 998, 745 },
@@ -117,10 +111,6 @@ const ScoreRow kScoreRows[ SCORE_TEXT_COUNT ] = {
 	{ nullptr, 725, 400, 0.75f, 255, 255, 0, FONT_ARCADE },
 };
 
-void CreateButton( TextButton &button, const ButtonRow &row, PR_Font *font ) {
-	CreateMenuButton( button, row.text, row.left, row.top, row.right, row.bottom, row.textX, row.textY, font );
-}
-
 }  // namespace
 
 TitleScreen::TitleScreen() : camera( nullptr ), chosenShip( -1 ), shipRects(), lights(), result( TITLE_QUIT ) {
@@ -138,9 +128,9 @@ void TitleScreen::Setup() {
 
 	LoadScreenFonts( fonts );
 
-	CreateButton( newGameButton, kNewGame, fonts[ FONT_VENT ] );
-	CreateButton( multiplayerButton, kMultiplayer, fonts[ FONT_VENT ] );
-	CreateButton( quitButton, kQuit, fonts[ FONT_VENT ] );
+	CreateMenuButton( newGameButton, kNewGame, fonts[ FONT_VENT ] );
+	CreateMenuButton( multiplayerButton, kMultiplayer, fonts[ FONT_VENT ] );
+	CreateMenuButton( quitButton, kQuit, fonts[ FONT_VENT ] );
 
 	for ( int i = 0; i < 4; ++i ) {
 		char name[ 16 ];

@@ -3,6 +3,7 @@
 
 #include "Config.h"
 #include "GameEngine.h"
+#include "NetworkProcessor.h"
 #include "SoundFx.h"
 
 float WorldFrameTime() {
@@ -15,7 +16,6 @@ bool WorldLowDetail() {
 
 WorldSoundHookFn WorldSoundHook = nullptr;
 WorldSendHookFn WorldSendHook = nullptr;
-int WorldStandInPlayerId = 0;
 
 void WorldPlaySound( int slot ) {
 	if ( WorldSoundHook ) {
@@ -24,14 +24,13 @@ void WorldPlaySound( int slot ) {
 	soundFx.Play( slot );
 }
 
-// The two-player messages go out through the network game processor, which comes with the
-// two-player game; until then only the hook sees them.
 void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed ) {
 	if ( WorldSendHook ) {
 		WorldSendHook( kind, argument, payload, size, guaranteed );
 	}
+	networkProcessor.Send( kind, argument, payload, size, guaranteed );
 }
 
 int WorldOwnPlayerId() {
-	return WorldStandInPlayerId;
+	return networkProcessor.playerId;
 }

@@ -11,9 +11,11 @@ float WorldFrameTime();
 bool WorldLowDetail();
 // A sound effect of the bank, at the world origin.
 void WorldPlaySound( int slot );
-// One two-player message to the other copy (payload at most 64 bytes).
+// One two-player message to the other copy through the network game processor (payload at most
+// 64 bytes); nothing outside a session.
 void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed );
-// This copy's player id: 0 outside a session, 1 host, 2 the joining copy.
+// This copy's player id, as the network game processor has it: 0 outside a session, 1 host, 2
+// the joining copy.
 int WorldOwnPlayerId();
 
 // For tests: when set, called first by WorldPlaySound and WorldSend with what they were given
@@ -22,8 +24,4 @@ typedef void ( *WorldSoundHookFn )( int slot );
 typedef void ( *WorldSendHookFn )( uint8_t kind, uint8_t argument, const uint8_t *payload, int size, bool guaranteed );
 extern WorldSoundHookFn WorldSoundHook;
 extern WorldSendHookFn WorldSendHook;
-
-// The own player id that WorldOwnPlayerId answers. The two-player game's processor will own
-// the real one; until it comes, no session sets it (tests do; 0 outside a session).
-extern int WorldStandInPlayerId;
 

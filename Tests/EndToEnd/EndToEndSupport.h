@@ -201,10 +201,16 @@ public:
 		return false;
 	}
 
+	// xdotool with arguments, on the copy's own display when it has one.
+	std::string Xdotool( const std::string &arguments ) {
+		const std::string env = display.empty() ? std::string() : "DISPLAY=" + display + " ";
+		return Shell( env + "xdotool " + arguments );
+	}
+
 	// The program's window, found by its process.
 	std::string Window() {
 		for ( int i = 0; i < 100; ++i ) {
-			std::string id = Shell( "xdotool search --pid " + std::to_string( pid ) + " 2>/dev/null | head -1" );
+			std::string id = Xdotool( "search --pid " + std::to_string( pid ) + " 2>/dev/null | head -1" );
 			while ( !id.empty() && ( id.back() == '\n' || id.back() == ' ' ) ) {
 				id.pop_back();
 			}
@@ -214,6 +220,25 @@ public:
 			Sleep( 100 );
 		}
 		return std::string();
+	}
+
+	// The pointer to a point of the virtual 1280 x 1024 screen in a window of width x height,
+	// steered by relative moves (the game reads the mouse as movement) until the game reports
+	// it there.
+	bool PointAt( int vx, int vy, int width, int height ) {
+		const int x = vx * width / 1280;
+		const int y = vy * height / 1024;
+		for ( int i = 0; i < 20; ++i ) {
+			int mx = -1, my = -1, buttons = 0;
+			if ( std::sscanf( Fresh( "mouse" ).c_str(), "mouse %d %d %d", &mx, &my, &buttons ) != 3 ) {
+				return false;
+			}
+			if ( mx == x && my == y ) {
+				return true;
+			}
+			Xdotool( "mousemove_relative -- " + std::to_string( x - mx ) + " " + std::to_string( y - my ) );
+		}
+		return false;
 	}
 
 	// The latest frame.png's size and colours as WindowFrame.py tells them.
@@ -281,6 +306,7 @@ public:
 	}
 
 	std::string folder;
+	std::string display;  // empty: the display the tests run on
 	pid_t pid = -1;
 	int reportPollMs = 20;
 	bool firstMatch = false;

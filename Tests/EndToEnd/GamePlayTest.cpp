@@ -37,23 +37,7 @@ public:
 		return e2e::Game::Start( { FrameCapture(), { "ALSOFT_DRIVERS", "null", false } } );
 	}
 
-	// The pointer to a point of the virtual 1280 x 1024 screen, steered by relative moves
-	// (the game reads the mouse as movement) until the game reports it there.
-	bool PointAt( int vx, int vy ) {
-		const int x = vx * kWidth / 1280;
-		const int y = vy * kHeight / 1024;
-		for ( int i = 0; i < 20; ++i ) {
-			int mx = -1, my = -1, buttons = 0;
-			if ( std::sscanf( Fresh( "mouse" ).c_str(), "mouse %d %d %d", &mx, &my, &buttons ) != 3 ) {
-				return false;
-			}
-			if ( mx == x && my == y ) {
-				return true;
-			}
-			Shell( "xdotool mousemove_relative -- " + std::to_string( x - mx ) + " " + std::to_string( y - my ) );
-		}
-		return false;
-	}
+	bool PointAt( int vx, int vy ) { return e2e::Game::PointAt( vx, vy, kWidth, kHeight ); }
 
 	// The left button held for a while: long enough for a polled frame or more to see it.
 	void Press( int ms ) {

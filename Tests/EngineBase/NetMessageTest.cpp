@@ -116,7 +116,9 @@ TEST( NetMessageTest, EveryKindMatchesItsGoldenBytes ) {
 }
 
 TEST( NetMessageTest, KindTableHasTheDeliveryOfEachKind ) {
-	const int unreliable[] = { MSG_ASTEROID_DESTROYED, MSG_SHIP_HEADING, MSG_FIRE_PRIMARY, MSG_FIRE_TORPEDO };
+	// Breaks and shots are counted by both copies, so they travel guaranteed; only the heading,
+	// corrected by the next ship state, may be lost.
+	const int unreliable[] = { MSG_SHIP_HEADING };
 	for ( int kind = 1; kind <= kNetKindCount; kind++ ) {
 		if ( kind == MSG_SHIP_THRUST_SYNC ) {
 			continue;

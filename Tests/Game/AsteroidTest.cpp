@@ -1,5 +1,6 @@
 // Tests of the asteroids and the level's asteroid table.
 #include "Asteroid.h"
+#include "NetworkProcessor.h"
 
 #include "Config.h"
 #include "EffectCatalog.h"
@@ -265,6 +266,29 @@ TEST_F( AsteroidTest, LastBreakClearsTheLevel ) {
 	EXPECT_EQ( GameStats.hits, 7 );
 }
 
+// In a two-player game only the host's table clears the level, by its own last break or the
+// partner's; the joining copy waits for the host's level number, however its table ran empty.
+TEST_F( AsteroidTest, OnlyTheHostsLastBreakClearsATwoPlayerLevel ) {
+	struct Case {
+		int playerId;
+		bool local;
+		uint8_t cleared;
+	} cases[] = { { 1, true, 1 }, { 1, false, 1 }, { 2, true, 0 }, { 2, false, 0 }, { 0, true, 0 } };
+	TwoPlayerGame = 1;
+	for ( const Case &c : cases ) {
+		SCOPED_TRACE( c.playerId * 10 + c.local );
+		networkProcessor.playerId = c.playerId;
+		LevelCleared = 0;
+		AsteroidTable.Build( 1 );
+		for ( int i = 0; i < 7; i++ ) {
+			At( i ).Hit( c.local );
+		}
+		EXPECT_EQ( LevelCleared, c.cleared );
+	}
+	networkProcessor.playerId = 0;
+	TwoPlayerGame = 0;
+}
+
 TEST_F( AsteroidTest, GameBestScoreKeepsThePeak ) {
 	AsteroidTable.Build( 1 );
 	GameStats.score = -495;  // paid relaunches took it below zero
@@ -343,26 +367,39 @@ TEST_F( AsteroidTest, PartnersBreakScoresAndIsReportedOnceBySync ) {
 	EXPECT_EQ( sounds, std::vector<int>{ 6 } );
 	EXPECT_TRUE( At( 0 ).TakeChanged() );
 	EXPECT_FALSE( At( 0 ).TakeChanged() );
-	// This copy's break goes to the partner, not guaranteed, the index as its argument.
+	EXPECT_EQ( At( 0 ).brokenHere, 0 );
+	// This copy's break goes to the partner, guaranteed (both copies score it exactly once), the
+	// index as its argument.
 	At( 4 ).Hit( true );
 	ASSERT_EQ( sent.size(), 1u );
 	EXPECT_EQ( sent[ 0 ].kind, 9 );
 	EXPECT_EQ( sent[ 0 ].argument, 4 );
 	EXPECT_EQ( sent[ 0 ].size, 0 );
-	EXPECT_FALSE( sent[ 0 ].guaranteed );
+	EXPECT_TRUE( sent[ 0 ].guaranteed );
 	EXPECT_TRUE( At( 4 ).TakeChanged() );
-	// A record past 255 cannot be named in the message's byte: nothing is sent for it.
+	EXPECT_EQ( At( 4 ).brokenHere, 1 );
+	// A two-player table stops at 36 blocks, so that every record can be named in the
+	// message's byte; a single-player table grows on.
 	AsteroidTable.Build( 37 );
-	At( 256 ).active = 1;
-	At( 256 ).Hit( true );
-	EXPECT_EQ( sent.size(), 1u );
-	At( 252 ).Hit( true );
+	EXPECT_EQ( AsteroidTable.count, 252 );
+	At( 251 ).active = 1;
+	At( 251 ).Hit( true );
 	ASSERT_EQ( sent.size(), 2u );
-	EXPECT_EQ( sent[ 1 ].argument, 252 );
+	EXPECT_EQ( sent[ 1 ].argument, 251 );
+	TwoPlayerGame = 0;
+	AsteroidTable.Build( 37 );
+	EXPECT_EQ( AsteroidTable.count, 259 );
+	TwoPlayerGame = 1;
+	At( 256 ).active = 1;
+	At( 256 ).Hit( true );  // cannot be named: nothing is sent for it
+	EXPECT_EQ( sent.size(), 2u );
+	At( 252 ).Hit( true );
+	ASSERT_EQ( sent.size(), 3u );
+	EXPECT_EQ( sent[ 2 ].argument, 252 );
 	// A single-player break sends nothing and leaves no change to report.
 	TwoPlayerGame = 0;
 	At( 1 ).Hit( true );
-	EXPECT_EQ( sent.size(), 2u );
+	EXPECT_EQ( sent.size(), 3u );
 	EXPECT_FALSE( At( 1 ).TakeChanged() );
 }
 

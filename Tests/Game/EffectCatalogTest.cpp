@@ -2,6 +2,7 @@
 // pulses, torpedoes and shrapnel against the asteroid table, and the field clearing of a level
 // change. The engine runs headless with its real particle systems.
 #include "EffectCatalog.h"
+#include "NetworkProcessor.h"
 
 #include "Asteroid.h"
 #include "Config.h"
@@ -52,7 +53,7 @@ protected:
 	void TearDown() override {
 		StopWorldRecording();
 		TwoPlayerGame = 0;
-		WorldStandInPlayerId = 0;
+		networkProcessor.playerId = 0;
 		AsteroidTable.Release();
 		EffectCatalog::Release();
 		StopHeadlessWorldEngine();
@@ -387,7 +388,7 @@ TEST_F( EffectCatalogTest, TorpedoBurstsIntoShrapnelAndFlash ) {
 
 TEST_F( EffectCatalogTest, TwoPlayerTorpedoSendsItsBlastBeforeTheBreak ) {
 	TwoPlayerGame = 1;
-	WorldStandInPlayerId = 2;
+	networkProcessor.playerId = 2;
 	At( 0 ).model.SetPosition( 0.0f, 0.0f, 0.0f );
 	EffectCatalog::Emit( EFFECT_TORPEDO, -120.0f, 0.0f, 30.0f, 0.0f, 0.0f, 0.0f );
 	Frames( 1 );
@@ -401,7 +402,7 @@ TEST_F( EffectCatalogTest, TwoPlayerTorpedoSendsItsBlastBeforeTheBreak ) {
 	EXPECT_FLOAT_EQ( FloatAt( sent[ 0 ].payload, 8 ), 30.0f );
 	EXPECT_EQ( sent[ 1 ].kind, 9 );
 	EXPECT_EQ( sent[ 1 ].argument, 0 );
-	EXPECT_FALSE( sent[ 1 ].guaranteed );
+	EXPECT_TRUE( sent[ 1 ].guaranteed );
 }
 
 TEST_F( EffectCatalogTest, ShrapnelBreaksOneAsteroidPerPieceWhateverItsHeight ) {

@@ -5,7 +5,12 @@
 #include "EndScreen.h"
 #include "GameScreen.h"
 #include "GameStats.h"
+#include "GameEngine.h"
 #include "KeyCodes.h"
+#include "MultiplayerScreen.h"
+#include "NetworkMan.h"
+#include "NetworkProcessor.h"
+#include "PeerTestSupport.h"
 #include "PowerUp.h"
 #include "ScreenSupport.h"
 #include "TitleScreen.h"
@@ -20,7 +25,7 @@ using namespace screens;
 
 namespace {
 
-enum Screen { SCREEN_NONE, SCREEN_TITLE, SCREEN_GAME, SCREEN_END };
+enum Screen { SCREEN_NONE, SCREEN_TITLE, SCREEN_GAME, SCREEN_END, SCREEN_MULTIPLAYER };
 
 // Which screen is up, by the camera each owns while it is set up.
 Screen ScreenShown() {
@@ -29,6 +34,9 @@ Screen ScreenShown() {
 	}
 	if ( endScreen.camera ) {
 		return SCREEN_END;
+	}
+	if ( multiplayerScreen.camera ) {
+		return SCREEN_MULTIPLAYER;
 	}
 	if ( titleScreen.camera ) {
 		return SCREEN_TITLE;
@@ -183,6 +191,9 @@ const int kNewGame[ 2 ] = { 1000, 170 };
 const int kQuit[ 2 ] = { 1018, 324 };
 const int kRestart[ 2 ] = { 400, 960 };
 const int kExit[ 2 ] = { 1000, 960 };
+const int kMultiplayer[ 2 ] = { 1030, 252 };
+const int kHostGame[ 2 ] = { 990, 240 };
+const int kCancel[ 2 ] = { 1100, 970 };
 
 }  // namespace
 
@@ -276,6 +287,50 @@ TEST_F( GameFlowTest, NewGameEndScreenRestartWithTheSameShipExitAndQuit ) {
 	EXPECT_EQ( I32At( bytes, 4 ), 1300 );
 	EXPECT_EQ( I32At( bytes, 8 ), 1 );
 	EXPECT_EQ( PowerUpLiveList, nullptr );
+}
+
+TEST_F( GameFlowTest, MultiplayerCancelledBeforeAndAfterHostingGoesBackToTheTitle ) {
+	using M = Player::Move;
+	Player p( {
+		{ SCREEN_TITLE, M::PICK, kNebula[ 0 ], kNebula[ 1 ] },
+		{ SCREEN_TITLE, M::CLICK, kMultiplayer[ 0 ], kMultiplayer[ 1 ] },
+		{ SCREEN_MULTIPLAYER, M::CLICK, kCancel[ 0 ], kCancel[ 1 ] },   // before choosing
+		{ SCREEN_TITLE, M::PICK, kNebula[ 0 ], kNebula[ 1 ] },
+		{ SCREEN_TITLE, M::CLICK, kMultiplayer[ 0 ], kMultiplayer[ 1 ] },
+		{ SCREEN_MULTIPLAYER, M::CLICK, kHostGame[ 0 ], kHostGame[ 1 ] },
+		{ SCREEN_MULTIPLAYER, M::CLICK, kCancel[ 0 ], kCancel[ 1 ] },   // after hosting
+		{ SCREEN_TITLE, M::CLICK, kQuit[ 0 ], kQuit[ 1 ] },
+	} );
+	const unsigned short port = TestPeerPort( 0 );
+	std::vector<std::string> checks;
+	int titles = 0;
+	p.onScreen = [&]( const Player::Move &m ) {
+		if ( m.screen == SCREEN_MULTIPLAYER && m.x == kHostGame[ 0 ] ) {
+			// This test's own port for the session the screen is about to host.
+			networkProcessor.SetPort( port );
+		}
+		if ( m.screen == SCREEN_MULTIPLAYER && m.x == kCancel[ 0 ] && networkProcessor.connectionState == NET_CONN_HOSTING ) {
+			checks.push_back( "hosting" );
+		}
+		if ( m.screen == SCREEN_MULTIPLAYER && gameScreen.ship.type != 1 ) {
+			checks.push_back( "the two-player screen was not given the Nebula" );
+		}
+		if ( m.screen == SCREEN_TITLE && m.kind == Player::Move::PICK ) {
+			++titles;
+		}
+		if ( m.screen == SCREEN_TITLE && m.kind == Player::Move::CLICK && m.x == kQuit[ 0 ] ) {
+			if ( networkProcessor.connectionState != NET_CONN_NONE || gameEngine.networkMan != nullptr ) {
+				checks.push_back( "the network was not closed before the title came back" );
+			}
+		}
+	};
+	Play( p );
+	EXPECT_EQ( p.next, 8u ) << "the script was played to its end";
+	EXPECT_EQ( p.seen, ( std::vector<Screen>{ SCREEN_TITLE, SCREEN_MULTIPLAYER, SCREEN_TITLE, SCREEN_MULTIPLAYER,
+	                                           SCREEN_TITLE, SCREEN_NONE } ) );
+	EXPECT_EQ( checks, ( std::vector<std::string>{ "hosting" } ) );
+	EXPECT_EQ( TwoPlayerGame, 0 );
+	EXPECT_EQ( multiplayerScreen.camera, nullptr );
 }
 
 TEST( GameFlowArchiveTest, LowDetailNamesTheLowDetailArchive ) {

@@ -64,22 +64,25 @@ TEST_F( PlayerShipCollisionsTest, EachKindAddsItsAmountAndPlaysItsSound ) {
 	EXPECT_EQ( GameStats.hits, 0 );
 }
 
-// The index sent is the place in the live list at the moment of the pick-up, so the partner,
-// removing the same places in the same order, removes the same power-ups.
-TEST_F( PlayerShipCollisionsTest, TwoPickUpsInAFrameAreReportedByTheirPlaces ) {
+// A pick-up names the power-up by the serial the host gave it, whatever its place in the list.
+TEST_F( PlayerShipCollisionsTest, TwoPickUpsInAFrameAreReportedByTheirSerials ) {
 	TwoPlayerGame = 1;
 	LaunchShip( 3 );
 	PowerUp *far = AddPowerUp( POWERUP_TORPEDO, 500.0f, 500.0f );
-	AddPowerUp( POWERUP_POWER_CELL, 10.0f, 0.0f );  // the Flash takes it, gaining nothing
+	PowerUp *cell = AddPowerUp( POWERUP_POWER_CELL, 10.0f, 0.0f );  // the Flash takes it, gaining nothing
 	PowerUp *between = AddPowerUp( POWERUP_SHIELD, -500.0f, 0.0f );
-	AddPowerUp( POWERUP_SHIELD, 0.0f, 10.0f );
-	// live list: shield at 0 (touching), between at 1, cell at 2 (touching), far at 3
+	PowerUp *shield = AddPowerUp( POWERUP_SHIELD, 0.0f, 10.0f );
+	far->serial = 7;
+	cell->serial = 201;
+	between->serial = 9;
+	shield->serial = 12;
+	// live list: shield (touching), between, cell (touching), far
 	ship.Collide();
 	ASSERT_EQ( SentMessages().size(), 2u );
 	EXPECT_EQ( SentMessages()[ 0 ].kind, 29 );
-	EXPECT_EQ( SentMessages()[ 0 ].argument, 0 );
+	EXPECT_EQ( SentMessages()[ 0 ].argument, 12 );
 	EXPECT_EQ( SentMessages()[ 1 ].kind, 29 );
-	EXPECT_EQ( SentMessages()[ 1 ].argument, 1 );
+	EXPECT_EQ( SentMessages()[ 1 ].argument, 201 );
 	for ( const SentMessage &m : SentMessages() ) {
 		EXPECT_TRUE( m.payload.empty() );
 		EXPECT_TRUE( m.guaranteed );
@@ -117,7 +120,7 @@ TEST_F( PlayerShipCollisionsTest, PhaseShieldBouncesByTheSizeFactor ) {
 
 TEST_F( PlayerShipCollisionsTest, PhaseBouncesChainWithinOneWalk ) {
 	TwoPlayerGame = 1;
-	WorldStandInPlayerId = 2;
+	networkProcessor.playerId = 2;
 	LaunchShip( 0 );  // bounce 0.25
 	ship.phaseTimer = 10.0f;
 	BuildRocks( { { 2, 50.0f, 0.0f, true }, { 2, 0.0f, 60.0f, true } } );
@@ -164,7 +167,7 @@ TEST_F( PlayerShipCollisionsTest, OneChargeBreaksTwoAsteroidsAndTheShipSurvives 
 
 TEST_F( PlayerShipCollisionsTest, ShieldHitReportsTheNewVelocity ) {
 	TwoPlayerGame = 1;
-	WorldStandInPlayerId = 1;
+	networkProcessor.playerId = 1;
 	LaunchShip( 2 );  // bounce 0.75
 	BuildRocks( { { 1, 60.0f, 0.0f, true }, { 2, 60.0f, 0.0f, false }, { 2, 60.0f, 0.0f, false } } );
 	AsteroidTable.begin[ 0 ].velocity[ 0 ] = -2.0f;
@@ -212,7 +215,7 @@ TEST_F( PlayerShipCollisionsTest, RammingALargeAsteroidWithoutAChargeLosesTheShi
 
 TEST_F( PlayerShipCollisionsTest, ADeepRamBreaksTheWholeBlockInOneWalk ) {
 	TwoPlayerGame = 1;
-	WorldStandInPlayerId = 2;
+	networkProcessor.playerId = 2;
 	LaunchShip( 1 );
 	ship.shieldCount = 0;
 	BuildBlock( 10.0f, 10.0f );
@@ -245,9 +248,9 @@ TEST_F( PlayerShipCollisionsTest, AsteroidExactlyAtReachIsNotTouched ) {
 	EXPECT_EQ( AsteroidTable.begin[ 0 ].active, 1 );
 }
 
-// The index travels in one byte: a pick-up past place 255 of the live list is not reported,
-// where a wrapped index would make the partner remove another power-up.
-TEST_F( PlayerShipCollisionsTest, APickUpPastPlace255IsNotReported ) {
+// A power-up without a serial was never announced by the host: the partner has no name for it,
+// and its pick-up is not reported. Many power-ups before it change nothing.
+TEST_F( PlayerShipCollisionsTest, APickUpWithoutASerialIsNotReported ) {
 	TwoPlayerGame = 1;
 	LaunchShip( 0 );
 	AddPowerUp( POWERUP_SHIELD, 0.0f, 0.0f );
@@ -258,8 +261,8 @@ TEST_F( PlayerShipCollisionsTest, APickUpPastPlace255IsNotReported ) {
 	EXPECT_EQ( ship.shieldCount, 8 );
 	EXPECT_TRUE( SentMessages().empty() );
 
-	AddPowerUp( POWERUP_SHIELD, 0.0f, 0.0f );
+	AddPowerUp( POWERUP_SHIELD, 0.0f, 0.0f )->serial = 255;
 	ship.Collide();
 	ASSERT_EQ( SentMessages().size(), 1u );
-	EXPECT_EQ( SentMessages()[ 0 ].argument, 0 );
+	EXPECT_EQ( SentMessages()[ 0 ].argument, 255 );
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Asteroid.h"
+#include "NetworkProcessor.h"
 #include "AsteroidTable.h"
 #include "Config.h"
 #include "EffectCatalog.h"
@@ -55,7 +56,7 @@ protected:
 		DevConfig.autoLaunch = 1;
 		PR_RenderState.hardwareTnL = 0;
 		StartWorldRecording();
-		WorldStandInPlayerId = 0;
+		networkProcessor.playerId = 0;
 	}
 
 	void TearDown() override {
@@ -71,7 +72,7 @@ protected:
 		PR_ShutdownMaterials();
 		PR_ShutdownTextures();
 		StopWorldRecording();
-		WorldStandInPlayerId = 0;
+		networkProcessor.playerId = 0;
 		TwoPlayerGame = 0;
 		PR_SetHeadless( false );
 		ASSERT_EQ( chdir( oldFolder.c_str() ), 0 );

@@ -285,7 +285,7 @@ TEST_F( PlayerShipFlightTest, PowersRunningAtALossResumeAfterTheNextLaunch ) {
 
 TEST_F( PlayerShipFlightTest, TwoPlayerLaunchReportsWhetherItWasFree ) {
 	TwoPlayerGame = 1;
-	WorldStandInPlayerId = 2;
+	networkProcessor.playerId = 2;
 	ship.Load( 0 );
 	FreeLaunch = 1;
 	ASSERT_TRUE( ship.Launch( 1 ) );

@@ -167,7 +167,7 @@ TEST_F( PlayerShipWeaponsTest, APowerUsedWhileWaitingIsSpentAndRunsAfterTheLaunc
 
 TEST_F( PlayerShipWeaponsTest, TwoPlayerPowerUseIsReported ) {
 	TwoPlayerGame = 1;
-	WorldStandInPlayerId = 1;
+	networkProcessor.playerId = 1;
 	ship.Load( 0 );
 	ship.cellCount = 1;
 	ship.phaseCount = 1;
