@@ -338,13 +338,17 @@ TEST_F( ForgeArchivesTest, SoundsAreShortCleanSixteenBitPcmInTheNormalArchive ) 
 	SND_ShutdownSound();
 }
 
-// Every edge of a closed surface, found by the positions its ends are written with, is
-// shared by exactly two triangles: no crack to see the clear colour through, and no
-// overlap that additive drawing would show as a bright seam.
-static void ExpectClosed( const std::string &objText, const std::string &name ) {
+// A model's triangles by the places of their corners: corners written at one position are
+// one point (as the eye sees the surface, whatever their normals and texture places).
+struct ObjSurface {
+	std::vector<std::tuple<float, float, float>> points;
+	std::vector<int> triangles;  // three point indices each
+};
+
+static ObjSurface ReadSurface( const std::string &objText ) {
+	ObjSurface out;
 	std::map<std::tuple<float, float, float>, int> ids;
 	std::vector<int> vertexId;
-	std::map<std::pair<int, int>, int> edges;
 	size_t start = 0;
 	while ( start < objText.size() ) {
 		size_t end = objText.find( '\n', start );
@@ -357,15 +361,29 @@ static void ExpectClosed( const std::string &objText, const std::string &name ) 
 		int a, b, c;
 		if ( std::sscanf( line.c_str(), "v %f %f %f", &x, &y, &z ) == 3 ) {
 			const auto key = std::make_tuple( x + 0.0f, y + 0.0f, z + 0.0f );  // -0 and 0 are one place
-			auto it = ids.emplace( key, static_cast<int>( ids.size() ) ).first;
-			vertexId.push_back( it->second );
+			auto it = ids.emplace( key, static_cast<int>( ids.size() ) );
+			if ( it.second ) {
+				out.points.push_back( key );
+			}
+			vertexId.push_back( it.first->second );
 		} else if ( std::sscanf( line.c_str(), "f %d/%*d/%*d %d/%*d/%*d %d/%*d/%*d", &a, &b, &c ) == 3 ) {
-			const int v[3] = { vertexId.at( a - 1 ), vertexId.at( b - 1 ), vertexId.at( c - 1 ) };
-			for ( int k = 0; k < 3; ++k ) {
-				const int p = v[k], q = v[( k + 1 ) % 3];
-				if ( p != q ) {
-					++edges[std::make_pair( std::min( p, q ), std::max( p, q ) )];
-				}
+			out.triangles.insert( out.triangles.end(), { vertexId.at( a - 1 ), vertexId.at( b - 1 ), vertexId.at( c - 1 ) } );
+		}
+	}
+	return out;
+}
+
+// Every edge of a closed surface, found by the positions its ends are written with, is
+// shared by exactly two triangles: no crack to see the clear colour through, and no
+// overlap that additive drawing would show as a bright seam.
+static void ExpectClosed( const std::string &objText, const std::string &name ) {
+	const ObjSurface surface = ReadSurface( objText );
+	std::map<std::pair<int, int>, int> edges;
+	for ( size_t i = 0; i < surface.triangles.size(); i += 3 ) {
+		for ( int k = 0; k < 3; ++k ) {
+			const int p = surface.triangles[i + k], q = surface.triangles[i + ( k + 1 ) % 3];
+			if ( p != q ) {
+				++edges[std::make_pair( std::min( p, q ), std::max( p, q ) )];
 			}
 		}
 	}
@@ -375,6 +393,29 @@ static void ExpectClosed( const std::string &objText, const std::string &name ) 
 		open += e.second != 2 ? 1 : 0;
 	}
 	EXPECT_EQ( 0, open ) << name << ": edges not shared by exactly two triangles";
+}
+
+// How many separate pieces (sets of triangles joined by shared corners) a surface has.
+static int PieceCount( const ObjSurface &surface ) {
+	std::vector<int> root( surface.points.size() );
+	for ( size_t i = 0; i < root.size(); ++i ) {
+		root[i] = static_cast<int>( i );
+	}
+	auto find = [&]( int p ) {
+		while ( root[p] != p ) {
+			p = root[p] = root[root[p]];
+		}
+		return p;
+	};
+	for ( size_t i = 0; i < surface.triangles.size(); i += 3 ) {
+		root[find( surface.triangles[i + 1] )] = find( surface.triangles[i] );
+		root[find( surface.triangles[i + 2] )] = find( surface.triangles[i] );
+	}
+	int pieces = 0;
+	for ( size_t i = 0; i < root.size(); ++i ) {
+		pieces += find( static_cast<int>( i ) ) == static_cast<int>( i ) ? 1 : 0;
+	}
+	return pieces;
 }
 
 TEST_F( ForgeArchivesTest, BackdropsRocksAndShellsAreClosedSurfaces ) {
@@ -391,6 +432,37 @@ TEST_F( ForgeArchivesTest, BackdropsRocksAndShellsAreClosedSurfaces ) {
 			std::vector<unsigned char> bytes;
 			ASSERT_TRUE( EngineReadFile( name.c_str(), bytes ) ) << name;
 			ExpectClosed( std::string( bytes.begin(), bytes.end() ), name + " in " + archive );
+		}
+	}
+}
+
+// A burst is 16 or 32 pieces, all turned alike: each kind's debris is a few closed shards
+// (so the pieces look varied), cheap enough for a screen full of bursts, cheaper still in low
+// detail, and no two kinds share a shape.
+TEST_F( ForgeArchivesTest, DebrisIsAFewClosedShardsWithinItsBudget ) {
+	const struct {
+		const char *archive;
+		int maxTriangles;
+	} archives[] = { { "game.dat", 99 }, { "gamelow.dat", 40 } };
+	for ( const auto &a : archives ) {
+		PR_OpenLibrary( DataFile( a.archive ).c_str() );
+		std::vector<std::vector<std::tuple<float, float, float>>> shapes;
+		for ( int kind = 1; kind <= 5; ++kind ) {
+			const std::string name = "part" + std::to_string( kind ) + ".pro";
+			std::vector<unsigned char> bytes;
+			ASSERT_TRUE( EngineReadFile( name.c_str(), bytes ) ) << name;
+			const std::string text( bytes.begin(), bytes.end() );
+			const ObjSurface surface = ReadSurface( text );
+			const std::string where = name + " in " + a.archive;
+			EXPECT_LE( static_cast<int>( surface.triangles.size() / 3 ), a.maxTriangles ) << where;
+			EXPECT_GE( PieceCount( surface ), 3 ) << where << " is not a cluster of shards";
+			ExpectClosed( text, where );
+			std::vector<std::tuple<float, float, float>> points = surface.points;
+			std::sort( points.begin(), points.end() );
+			for ( size_t k = 0; k < shapes.size(); ++k ) {
+				EXPECT_NE( shapes[k], points ) << where << " has the shape of part" << k + 1;
+			}
+			shapes.push_back( points );
 		}
 	}
 }

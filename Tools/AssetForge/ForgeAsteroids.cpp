@@ -1,6 +1,6 @@
 // ForgeAsteroids.cpp -- the five kinds of asteroid, each large, medium and small
 // (AT1L to AT5S, radius 140, 90 and 45 at scale 1), and the debris pieces of each
-// kind (part1 to part5, materials Part1 to Part5) in the same rock.
+// kind (part1 to part5, materials Part1 to Part5): clusters of pale shards with a hot edge.
 //
 // A rock is a subdivided icosahedron pushed in and out by fractal noise and
 // craters; its texture is the same noise field painted onto the sphere, so it
@@ -195,6 +195,156 @@ Image RockTexture( const RockKind &k, int w, int h, uint32_t seed ) {
 	return img;
 }
 
+
+// ---- debris ----
+//
+// A debris piece is a few pixels across and tumbles over the fireball of the break, and all
+// pieces of one effect share one orientation. So each model is a small cluster of shards of
+// different shapes, sizes and turns (the pieces look varied however they all turn), with
+// facets that glint as they tumble, painted lighter than the rock with a hot
+// orange edge, so they stand out from the fireball and from the dark backdrop alike.
+
+const char kDebrisTexture[] = "debris.jpg";
+const int kDebrisTextureWidth = 64, kDebrisTextureHeight = 128, kDebrisBand = 16;
+
+// The tint of each kind's shards: the pale stone, its darker grain, and the hot edge.
+struct DebrisTint {
+	Rgba pale, grain, hot;
+};
+
+const DebrisTint kDebrisTints[5] = {
+	{ RGBA( 0.96f, 0.95f, 0.92f ), RGBA( 0.78f, 0.77f, 0.74f ), RGBA( 1.0f, 0.66f, 0.25f ) },  // grey stone
+	{ RGBA( 1.0f, 0.74f, 0.46f ), RGBA( 0.86f, 0.52f, 0.28f ), RGBA( 1.0f, 0.92f, 0.50f ) },   // rusty iron
+	{ RGBA( 0.76f, 0.93f, 1.0f ), RGBA( 0.56f, 0.70f, 0.84f ), RGBA( 1.0f, 0.64f, 0.30f ) },   // ice from the basalt's veins
+	{ RGBA( 1.0f, 0.70f, 0.56f ), RGBA( 0.86f, 0.42f, 0.30f ), RGBA( 1.0f, 0.94f, 0.58f ) },   // red stone
+	{ RGBA( 1.0f, 0.97f, 0.82f ), RGBA( 0.86f, 0.78f, 0.56f ), RGBA( 1.0f, 0.62f, 0.25f ) },   // sandstone
+};
+
+// One texture for all kinds: a band of rows per kind; across each band u runs from the white
+// hot core (u = 0) through the kind's hot colour into its grained pale stone (u above 0.35).
+Image DebrisTexture() {
+	Image img( kDebrisTextureWidth, kDebrisTextureHeight );
+	for ( int py = 0; py < kDebrisTextureHeight; ++py ) {
+		const DebrisTint &t = kDebrisTints[std::min( 4, py / kDebrisBand )];
+		for ( int px = 0; px < kDebrisTextureWidth; ++px ) {
+			const float u = ( px + 0.5f ) / kDebrisTextureWidth;
+			const float grain = Clamp01( 0.5f + 0.6f * Noise3( px * 0.45f, py * 0.45f, 0.5f, 4242 ) );
+			Rgba c = RGBA( Mix( t.grain.r, t.pale.r, grain ), Mix( t.grain.g, t.pale.g, grain ), Mix( t.grain.b, t.pale.b, grain ) );
+			const float hot = 1.0f - SmoothStep( 0.08f, 0.38f, u );
+			c = RGBA( Mix( c.r, t.hot.r, hot ), Mix( c.g, t.hot.g, hot ), Mix( c.b, t.hot.b, hot ) );
+			const float core = 1.0f - SmoothStep( 0.0f, 0.1f, u );
+			c = RGBA( Mix( c.r, 1.0f, core ), Mix( c.g, 0.97f, core ), Mix( c.b, 0.85f, core ) );
+			img.At( px, py ) = c;
+		}
+	}
+	return img;
+}
+
+// The closed solids a shard is cut from, as unit directions and triangles.
+enum ShardShape { SHARD_SLIVER, SHARD_CHIP, SHARD_WEDGE, SHARD_LUMP };
+
+void ShardSolid( ShardShape shape, std::vector<Vec3> &dirs, std::vector<int> &tris ) {
+	dirs.clear();
+	tris.clear();
+	switch ( shape ) {
+	case SHARD_SLIVER:  // tetrahedron, 4 triangles
+		dirs = { V3( 1, 1, 1 ), V3( 1, -1, -1 ), V3( -1, 1, -1 ), V3( -1, -1, 1 ) };
+		tris = { 0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2 };
+		break;
+	case SHARD_CHIP:  // octahedron, 8 triangles
+		dirs = { V3( 1, 0, 0 ), V3( -1, 0, 0 ), V3( 0, 1, 0 ), V3( 0, -1, 0 ), V3( 0, 0, 1 ), V3( 0, 0, -1 ) };
+		tris = { 0, 2, 4, 4, 2, 1, 1, 2, 5, 5, 2, 0, 0, 4, 3, 4, 1, 3, 1, 5, 3, 5, 0, 3 };
+		break;
+	case SHARD_WEDGE:  // pentagonal bipyramid, 10 triangles
+		dirs = { V3( 0, 1, 0 ), V3( 0, -1, 0 ) };
+		for ( int i = 0; i < 5; ++i ) {
+			const float a = 2.0f * kPi * i / 5;
+			dirs.push_back( V3( std::cos( a ), 0.0f, std::sin( a ) ) );
+		}
+		for ( int i = 0; i < 5; ++i ) {
+			const int a = 2 + i, b = 2 + ( i + 1 ) % 5;
+			tris.insert( tris.end(), { 0, a, b, 1, b, a } );
+		}
+		break;
+	case SHARD_LUMP:  // icosahedron, 20 triangles
+		Icosphere( 1, dirs, tris );
+		break;
+	}
+	for ( Vec3 &v : dirs ) {
+		v = Normalize( v );
+	}
+}
+
+Vec3 TurnXyz( Vec3 p, float ax, float ay, float az ) {
+	p = V3( p.x, p.y * std::cos( ax ) - p.z * std::sin( ax ), p.y * std::sin( ax ) + p.z * std::cos( ax ) );
+	p = V3( p.x * std::cos( ay ) + p.z * std::sin( ay ), p.y, -p.x * std::sin( ay ) + p.z * std::cos( ay ) );
+	return V3( p.x * std::cos( az ) - p.y * std::sin( az ), p.x * std::sin( az ) + p.y * std::cos( az ), p.z );
+}
+
+// One shard: the solid with its corners pushed in and out, stretched, turned and moved to
+// its place in the cluster. The corners nearest one side glow hot.
+void AddShard( Mesh &mesh, int group, ShardShape shape, float size, Vec3 place, int band, ForgeRandom &rng ) {
+	std::vector<Vec3> dirs;
+	std::vector<int> tris;
+	ShardSolid( shape, dirs, tris );
+	const Vec3 stretch = V3( rng.Range( 0.8f, 1.5f ), rng.Range( 0.45f, 0.8f ), rng.Range( 0.6f, 1.1f ) );
+	const float ax = rng.Range( 0.0f, 2.0f * kPi ), ay = rng.Range( 0.0f, 2.0f * kPi ), az = rng.Range( 0.0f, 2.0f * kPi );
+	const Vec3 hotSide = Normalize( V3( rng.Range( -1.0f, 1.0f ), rng.Range( -1.0f, 1.0f ), rng.Range( -1.0f, 1.0f ) ) );
+	const float stone = rng.Range( 0.5f, 0.9f );
+	// rows of the kind's band, clear of its neighbours' colours
+	const float vMid = 1.0f - ( band * kDebrisBand + kDebrisBand * 0.5f ) / kDebrisTextureHeight;
+	const float vSpread = kDebrisBand * 0.25f / kDebrisTextureHeight;
+	std::vector<Vec3> pos( dirs.size() );
+	std::vector<float> u( dirs.size() ), v( dirs.size() );
+	for ( size_t i = 0; i < dirs.size(); ++i ) {
+		const Vec3 p = dirs[i] * ( size * rng.Range( 0.75f, 1.15f ) );
+		pos[i] = place + TurnXyz( V3( p.x * stretch.x, p.y * stretch.y, p.z * stretch.z ), ax, ay, az );
+		const float heat = SmoothStep( 0.1f, 0.8f, Dot( dirs[i], hotSide ) );
+		u[i] = Mix( stone + rng.Range( -0.08f, 0.08f ), 0.02f, heat );
+		v[i] = vMid + rng.Range( -vSpread, vSpread );
+	}
+	// Blended models are drawn without depth writes or culling, so a shard's far faces often
+	// land over its near ones, and the shared orientation is anything at all. So the corners of
+	// every face take normals that point three ways apart (three corners of a tetrahedron, turned
+	// anyhow): whichever face shows and however the cluster is turned, most faces have a lit
+	// corner, and the light runs across them as glints.
+	const Vec3 spread[3] = { V3( 1, 1, 1 ), V3( 1, -1, -1 ), V3( -1, 1, -1 ) };
+	for ( size_t i = 0; i < tris.size(); i += 3 ) {
+		const float nx = rng.Range( 0.0f, 2.0f * kPi ), ny = rng.Range( 0.0f, 2.0f * kPi ), nz = rng.Range( 0.0f, 2.0f * kPi );
+		int corner[3];
+		for ( int k = 0; k < 3; ++k ) {
+			const int at = tris[i + k];
+			corner[k] = mesh.AddVertex( pos[at], u[at], v[at], TurnXyz( Normalize( spread[k] ), nx, ny, nz ) );
+		}
+		mesh.AddTriangle( group, corner[0], corner[1], corner[2], ( pos[tris[i]] + pos[tris[i + 1]] + pos[tris[i + 2]] ) * ( 1.0f / 3.0f ) - place );
+	}
+}
+
+// The cluster of a kind: one lump, wedges, chips and slivers around it, each kind its own
+// mix and layout (high detail 48 triangles, low detail 22).
+Mesh DebrisMesh( int kind, bool high, const std::string &material ) {
+	struct Shard {
+		ShardShape shape;
+		float size, reach;  // mean radius, distance of its centre from the cluster's
+	};
+	static const std::vector<Shard> kHigh = { { SHARD_LUMP, 11.0f, 2.0f }, { SHARD_WEDGE, 7.5f, 17.0f },
+	                                          { SHARD_CHIP, 5.5f, 19.0f }, { SHARD_SLIVER, 6.0f, 18.0f }, { SHARD_CHIP, 4.0f, 14.0f } };
+	static const std::vector<Shard> kLow = { { SHARD_CHIP, 11.0f, 2.0f }, { SHARD_WEDGE, 7.5f, 17.0f }, { SHARD_SLIVER, 6.0f, 18.0f } };
+	ForgeRandom rng( 700 + kind );
+	Mesh mesh;
+	const int g = mesh.Group( material );
+	const float start = rng.Range( 0.0f, 2.0f * kPi );
+	const std::vector<Shard> &shards = high ? kHigh : kLow;
+	for ( size_t i = 0; i < shards.size(); ++i ) {
+		// spread round the centre, some above and some below
+		const float a = start + 2.0f * kPi * i / shards.size() + rng.Range( -0.4f, 0.4f );
+		const float r = shards[i].reach * rng.Range( 0.8f, 1.1f );
+		const Vec3 place = V3( r * std::cos( a ), rng.Range( -0.4f, 0.4f ) * r, r * std::sin( a ) );
+		AddShard( mesh, g, shards[i].shape, shards[i].size * rng.Range( 0.85f, 1.15f ), place, kind - 1, rng );
+	}
+	return mesh;
+}
+
 }  // namespace
 
 void ForgeAsteroids( ArchiveSet &out ) {
@@ -203,6 +353,7 @@ void ForgeAsteroids( ArchiveSet &out ) {
 	// the outermost lumps reach about the hit radius
 	const float meanShare = 0.9f;
 	for ( Detail d : { DETAIL_HIGH, DETAIL_LOW } ) {
+		out.AddTexture( d, kDebrisTexture, EncodeJpg( DebrisTexture(), 92 ) );
 		for ( int kind = 1; kind <= 5; ++kind ) {
 			const RockKind &k = kKinds[kind - 1];
 			const std::string digit = std::to_string( kind );
@@ -219,15 +370,10 @@ void ForgeAsteroids( ArchiveSet &out ) {
 				out.AddModel( d, std::string( "AT" ) + digit + sizes[s], mesh, { Material( "AT" + digit + "Rock", texture, 8 ) },
 				              std::string( "asteroid kind " ) + digit + ": " + k.comment );
 			}
-			// the debris of this kind, in the same rock; the particles fade it through the material
-			RockKind chunkKind = k;
-			chunkKind.lumps = k.lumps * 2.2f + 0.1f;
-			chunkKind.stretch = V3( k.stretch.x * 1.3f, k.stretch.y * 0.7f, k.stretch.z );
-			chunkKind.craters = 0;
-			// a chunk is a few pixels across: 80 triangles, 20 in low detail
-			const Mesh chunk = RockMesh( chunkKind, d == DETAIL_HIGH ? 2 : 1, 11.0f, 500 + kind, "Part" + digit );
-			out.AddModel( d, "part" + digit, chunk, { Material( "Part" + digit, texture, 38 ) },
-			              std::string( "debris of asteroid kind " ) + digit );
+			// the debris of this kind: a cluster of light shards with hot edges; the particles
+			// fade it through the material
+			out.AddModel( d, "part" + digit, DebrisMesh( kind, d == DETAIL_HIGH, "Part" + digit ),
+			              { Material( "Part" + digit, kDebrisTexture, 38 ) }, std::string( "debris of asteroid kind " ) + digit );
 		}
 	}
 }
