@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// The forge's own painting of a backdrop's six faces (ForgeBackdrops.cpp).
+void PaintBackdropFaces( int scene, int size, Image faces[6] );
+
 namespace {
 
 struct Texel {
@@ -165,6 +168,40 @@ TEST_F( ForgeDxtTest, StarsOnCloudsKeepTheirPeaks ) {
 		const Texel &t = back[s.y * side + s.x];
 		const int want = ToLevel( ( p.r + p.g + p.b ) / 3.0f ), got = ( t.c[0] + t.c[1] + t.c[2] ) / 3;
 		EXPECT_GE( got, want - std::max( 16, want / 8 ) ) << "star at " << s.x << "," << s.y;
+	}
+}
+
+// The five backdrop scenes, painted by the forge's own code and compressed as the forge does:
+// every face decodes close to its painting on average, and its bright pixels (the stars'
+// cores) keep their brightness. At 128 a side a face packs the clouds and stars of a 1024
+// face into a 64th of the pixels, so its blocks are far busier than the forged ones (whose
+// mean error is under 1 level per channel); the bound is set for the busy ones.
+TEST_F( ForgeDxtTest, BackdropFacesDecodeCloseToTheirPainting ) {
+	const int side = 128;
+	for ( int scene = 0; scene < 5; ++scene ) {
+		Image faces[6];
+		PaintBackdropFaces( scene, side, faces );
+		for ( int f = 0; f < 6; ++f ) {
+			const std::vector<Texel> back = DecodeThroughEngine( EncodeDxt1Dds( faces[f] ), side, side );
+			ASSERT_EQ( static_cast<size_t>( side * side ), back.size() );
+			double sum = 0.0, loss = 0.0;
+			int bright = 0;
+			for ( int i = 0; i < side * side; ++i ) {
+				const Rgba &p = faces[f].pixels[i];
+				const int want[3] = { ToLevel( p.r ), ToLevel( p.g ), ToLevel( p.b ) };
+				for ( int k = 0; k < 3; ++k ) {
+					sum += std::abs( back[i].c[k] - want[k] );
+				}
+				if ( want[0] + want[1] + want[2] > 3 * 180 ) {
+					++bright;
+					loss += ( want[0] + want[1] + want[2] - back[i].c[0] - back[i].c[1] - back[i].c[2] ) / 3.0;
+				}
+			}
+			const double mean = sum / ( 3.0 * side * side );
+			EXPECT_LT( mean, 5.0 ) << "backdrop " << scene + 1 << " face " << f;
+			ASSERT_GT( bright, 0 ) << "backdrop " << scene + 1 << " face " << f << " has no star";
+			EXPECT_LT( loss / bright, 6.0 ) << "backdrop " << scene + 1 << " face " << f << ": stars dimmed";
+		}
 	}
 }
 

@@ -179,6 +179,10 @@ Mesh SphereMesh( int grid, const std::string &prefix, int textureSize ) {
 
 }  // namespace
 
+// The six faces of backdrop scene 0..4 at the given size, as painted before compression (the
+// encoder's test compares the two).
+void PaintBackdropFaces( int scene, int size, Image faces[6] ) { PaintScene( kScenes[scene], size, faces ); }
+
 void ForgeBackdrops( ArchiveSet &out ) {
 	const int highSize = 1024, lowSize = 512;
 	// the five scenes paint and compress at once, each on a thread of its own; the result does
