@@ -186,7 +186,7 @@ void PaintBackdropFaces( int scene, int size, Image faces[6] ) { PaintScene( kSc
 void ForgeBackdrops( ArchiveSet &out ) {
 	const int highSize = 1024, lowSize = 512;
 	// the five scenes paint and compress at once, each on a thread of its own; the result does
-	// not depend on the order. The faces are DXT1: a sixth of their RGBA size on the card, and
+	// not depend on the order. The faces are DXT1: an eighth of their RGBA size on the card, and
 	// the game holds every backdrop there from the start of a game
 	Bytes files[2][5][6];
 	std::vector<std::thread> painters;
