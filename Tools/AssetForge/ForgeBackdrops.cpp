@@ -179,13 +179,26 @@ Mesh SphereMesh( int grid, const std::string &prefix, int textureSize ) {
 
 }  // namespace
 
+// The six faces of backdrop scene 0..4 at the given size, as painted before compression (the
+// encoder's test compares the two).
+void PaintBackdropFaces( int scene, int size, Image faces[6] ) { PaintScene( kScenes[scene], size, faces ); }
+
 void ForgeBackdrops( ArchiveSet &out ) {
 	const int highSize = 1024, lowSize = 512;
-	// the five scenes paint at once, each on a thread of its own; the result does not depend on the order
-	Image faces[5][6];
+	// the five scenes paint and compress at once, each on a thread of its own; the result does
+	// not depend on the order. The faces are DXT1: an eighth of their RGBA size on the card, and
+	// the game holds every backdrop there from the start of a game
+	Bytes files[2][5][6];
 	std::vector<std::thread> painters;
 	for ( int b = 0; b < 5; ++b ) {
-		painters.emplace_back( [b, &faces]() { PaintScene( kScenes[b], highSize, faces[b] ); } );
+		painters.emplace_back( [b, &files]() {
+			Image faces[6];
+			PaintScene( kScenes[b], highSize, faces );
+			for ( int f = 0; f < 6; ++f ) {
+				files[DETAIL_HIGH][b][f] = EncodeDxt1Dds( faces[f] );
+				files[DETAIL_LOW][b][f] = EncodeDxt1Dds( faces[f].Resized( lowSize, lowSize ) );
+			}
+		} );
 	}
 	for ( std::thread &t : painters ) {
 		t.join();
@@ -197,10 +210,9 @@ void ForgeBackdrops( ArchiveSet &out ) {
 			const std::string prefix = "Bg" + std::to_string( b + 1 );
 			std::vector<MeshMaterial> materials;
 			for ( int f = 0; f < 6; ++f ) {
-				const std::string texture = name + "_" + std::to_string( f ) + ".jpg";
+				const std::string texture = name + "_" + std::to_string( f ) + ".dds";
 				materials.push_back( Material( prefix + "Sky" + std::to_string( f ), texture, 69 ) );
-				const Image img = d == DETAIL_HIGH ? faces[b][f] : faces[b][f].Resized( size, size );
-				out.AddTexture( d, texture, EncodeJpg( img, 88 ) );
+				out.AddTexture( d, texture, files[d][b][f] );
 			}
 			out.AddModel( d, name, SphereMesh( d == DETAIL_HIGH ? 16 : 6, prefix, size ), materials,
 			              std::string( "backdrop: " ) + kScenes[b].comment + "; a sphere of radius 9000 seen from inside" );

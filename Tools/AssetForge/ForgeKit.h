@@ -125,6 +125,7 @@ float DistanceToOutline( const std::vector<float> &poly, float x, float y );
 // File encoders: each returns the whole file.
 Bytes EncodePcx( const Image &img );               // 24-bit, three planes, run-length packed
 Bytes EncodeDds( const Image &img, bool alpha );   // uncompressed 32-bit (A8R8G8B8) or 24-bit (R8G8B8)
+Bytes EncodeDxt1Dds( const Image &img );           // DXT1, opaque, top level only (ForgeDxt.cpp)
 Bytes EncodeJpg( const Image &img, int quality );  // baseline JPEG
 
 // ---------------------------------------------------------------- meshes
