@@ -337,7 +337,10 @@ GLenum DxtFormat( int kind ) {
 // Sends the texture to the card: a DXT surface as it is (its top level only), anything else as
 // RGBA8 with its mip levels made here. The pixels are not kept after that.
 bool UploadTexture( EngineTexture &t ) {
-	const bool compressed = !t.dxt.empty() && HaveS3tc();
+	int kind = 0;
+	const unsigned char *blocks = nullptr;
+	size_t blockBytes = 0;
+	const bool compressed = t.dxtKind != 0 && HaveS3tc() && EngineDdsBlocks( t.file.data(), t.file.size(), kind, blocks, blockBytes );
 	if ( !compressed && !EngineTexturePixels( t ) ) {
 		return false;
 	}
@@ -345,7 +348,7 @@ bool UploadTexture( EngineTexture &t ) {
 	glBindTexture( GL_TEXTURE_2D, t.glName );
 	glPixelStorei( GL_UNPACK_ALIGNMENT, 1 );
 	if ( compressed ) {
-		glCompressedTexImage2D( GL_TEXTURE_2D, 0, DxtFormat( t.dxtKind ), t.width, t.height, 0, static_cast<GLsizei>( t.dxt.size() ), t.dxt.data() );
+		glCompressedTexImage2D( GL_TEXTURE_2D, 0, DxtFormat( kind ), t.width, t.height, 0, static_cast<GLsizei>( blockBytes ), blocks );
 		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0 );
 	} else {
 		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data() );

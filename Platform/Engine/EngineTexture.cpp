@@ -39,15 +39,18 @@ bool IsJpegOrPng( const std::vector<unsigned char> &b ) {
 	       ( b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G' );
 }
 
-// What of a freshly decoded texture is kept: the pixels, or the file in their place; a DXT
-// surface's blocks beside them.
+// What of a freshly decoded texture is kept: the pixels, or the file in their place (a DXT
+// surface's file always).
 void KeepCompact( EngineTexture &t, std::vector<unsigned char> &bytes ) {
 	int kind = 0;
 	const unsigned char *blocks = nullptr;
 	size_t size = 0;
 	if ( compression && EngineDdsBlocks( bytes.data(), bytes.size(), kind, blocks, size ) ) {
-		t.dxt.assign( blocks, blocks + size );
+		// The file holds the blocks the card takes as they are; the pixels come from it again
+		// only where the driver cannot take them or a test reads a texel.
 		t.dxtKind = kind;
+		t.file.swap( bytes );
+		std::vector<unsigned char>().swap( t.rgba );
 	} else if ( static_cast<long>( t.width ) * t.height >= kKeepFileFrom && IsJpegOrPng( bytes ) ) {
 		t.file.swap( bytes );
 		std::vector<unsigned char>().swap( t.rgba );

@@ -11,9 +11,9 @@ struct EngineTexture {
 	int users = 0;                    // 0: the slot is free
 	std::vector<unsigned char> rgba;  // RGBA8, rows top to bottom; empty once uploaded, and for
 	                                  // a large JPEG or PNG until it is first needed
-	std::vector<unsigned char> file;  // a large JPEG or PNG as read: decoded when first drawn
-	std::vector<unsigned char> dxt;   // a DXT1/3/5 surface's top level, for the card to keep as it is
-	int dxtKind = 0;                  // 1, 3 or 5 with dxt
+	std::vector<unsigned char> file;  // a large JPEG or PNG as read (decoded when first drawn), or
+	                                  // a DXT1/3/5 .dds whose top level goes to the card as it is
+	int dxtKind = 0;                  // 1, 3 or 5 when file is such a .dds
 	unsigned int glName = 0;          // the OpenGL texture, 0 until uploaded
 	bool trilinear = false;           // filtering the upload was made with
 };
