@@ -118,7 +118,10 @@ TEST_F( WindowTest, KeysHeldWhenTheFocusGoesAreReleased ) {
 		keys = game.Report( "keys", game.Frames() );
 	}
 	EXPECT_EQ( keys, "keys" );
-	Key( window, "keyup", "b" );
+	// B went down through the X server's own key state (xdotool fakes it while our window has
+	// the focus); sent to a window that no longer has the focus, the key-up would be a message
+	// to it alone and leave B held on the display for the next test's window.
+	Shell( "xdotool keyup b" );
 }
 
 TEST_F( WindowTest, MouseMovesAndButtonsReachMouseState ) {

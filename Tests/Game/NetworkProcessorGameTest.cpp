@@ -232,10 +232,10 @@ private:
 		if ( !ship.alive || ship.model.entity == nullptr ) {
 			return;
 		}
-		// Once, in level 4 with the score for a relaunch, the partner rams an asteroid without
-		// shields: the loss, the break and the hit taken back, then a paid relaunch, all on both
-		// copies' count.
-		if ( !host && !rammed && GameStats.level == 4 && GameStats.score >= 500 ) {
+		// Once, in level 3 or 4 as soon as the score pays a relaunch, the partner rams an asteroid
+		// without shields: the loss, the break and the hit taken back, then a paid relaunch, all on
+		// both copies' count. (Under load one of those levels can pass with the ship not out.)
+		if ( !host && !rammed && GameStats.level >= 3 && GameStats.level < kLastLevel && GameStats.score >= 500 ) {
 			for ( Asteroid *a = AsteroidTable.begin; a != nullptr && a < AsteroidTable.end; ++a ) {
 				if ( a->active && a->model.entity != nullptr ) {
 					ship.shieldCount = 0;
