@@ -31,7 +31,7 @@ using e2e::Sleep;
 // A small window: virtual positions scale by 0.5 each way.
 const int kWidth = 640;
 const int kHeight = 512;
-// The host's first level counts as cleared after this many ticks of play (a test-only setting).
+// After this many ticks of play the host breaks what is left of its first level (a test-only setting).
 const char *const kLevelTicks = "240";
 const int kAttempts = 6;
 
