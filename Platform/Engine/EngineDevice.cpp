@@ -224,7 +224,9 @@ bool StartDrawing( int width, int height ) {
 	}
 	SDL_GL_MakeCurrent( window, context );
 	SDL_GL_SetSwapInterval( vsync );
-	if ( !EngineGlStart( width, height ) ) {
+	int dw = 0, dh = 0;
+	SDL_GL_GetDrawableSize( window, &dw, &dh );
+	if ( !EngineGlStart( width, height, dw, dh ) ) {
 		DropContext();
 		return false;
 	}
@@ -557,6 +559,10 @@ void PR_PrepareEntity( PR_Entity *entity ) {
 	PR_RenderEntity( entity );
 	EngineQueueFlush();
 	PR_RenderState.currentViewport = current;
+}
+
+void PR_SetDirectDrawing( int on ) {
+	EngineGlSetDirect( on != 0 );
 }
 
 void PR_SetVSync( int on ) {
