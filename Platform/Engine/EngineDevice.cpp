@@ -93,7 +93,10 @@ void SetGlAttributes() {
 	SDL_GL_SetAttribute( SDL_GL_CONTEXT_MINOR_VERSION, 3 );
 	SDL_GL_SetAttribute( SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE );
 	SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );
+	// 24 bits of depth, as the off-screen buffer has: drivers offer it with 8 bits of stencil
+	// (asked without stencil, Mesa's software driver gives a 32-bit depth buffer)
 	SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 24 );
+	SDL_GL_SetAttribute( SDL_GL_STENCIL_SIZE, 8 );
 }
 
 // The SDL window to draw into: the application's, or one of our own. Null: none.

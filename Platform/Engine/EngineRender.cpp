@@ -335,6 +335,12 @@ bool WindowBufferFits() {
 	return r == 8 && g == 8 && b == 8 && depth == 24 && samples == 0;
 }
 
+// The window's depth buffer shares its words with a stencil nothing uses: cleared together, the
+// driver need not keep the stencil's bits.
+GLbitfield DepthBits() {
+	return drawTarget == 0 ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT;
+}
+
 // Picks where the coming frames are drawn; a new back buffer (fresh) or a change of place starts
 // from a black, cleared buffer.
 bool ChooseTarget( bool fresh ) {
@@ -357,7 +363,7 @@ bool ChooseTarget( bool fresh ) {
 	glClearDepth( 1.0 );
 	glDepthMask( GL_TRUE );
 	glDisable( GL_SCISSOR_TEST );
-	glClear( GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT );
+	glClear( GL_COLOR_BUFFER_BIT | DepthBits() );
 	glEnable( GL_SCISSOR_TEST );
 	return ok;
 }
@@ -591,7 +597,7 @@ void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour ) {
 	if ( flags & PR_CLEAR_DEPTH ) {
 		glDepthMask( GL_TRUE );
 		glClearDepth( 1.0 );
-		mask |= GL_DEPTH_BUFFER_BIT;
+		mask |= DepthBits();
 	}
 	if ( mask ) {
 		glClear( mask );

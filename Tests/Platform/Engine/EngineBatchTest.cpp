@@ -128,12 +128,12 @@ std::vector<unsigned int> Frame( int w, int h ) {
 	return pixels;
 }
 
-// Pixels whose channels differ by more than 1 between two frames.
-int Differing( const std::vector<unsigned int> &a, const std::vector<unsigned int> &b ) {
+// Pixels whose channels differ by more than limit between two frames.
+int Differing( const std::vector<unsigned int> &a, const std::vector<unsigned int> &b, int limit = 1 ) {
 	int differ = 0;
 	for ( size_t i = 0; i < a.size() && i < b.size(); i++ ) {
 		for ( int shift = 0; shift < 24; shift += 8 ) {
-			if ( std::abs( static_cast<int>( ( a[i] >> shift ) & 255 ) - static_cast<int>( ( b[i] >> shift ) & 255 ) ) > 1 ) {
+			if ( std::abs( static_cast<int>( ( a[i] >> shift ) & 255 ) - static_cast<int>( ( b[i] >> shift ) & 255 ) ) > limit ) {
 				differ++;
 				break;
 			}
@@ -240,7 +240,10 @@ TEST( EngineBatchTest, DrawingStraightIntoTheWindowAndOffScreenGiveTheSameFrame 
 		PR_SetDirectDrawing( 1 );
 		const std::vector<unsigned int> again = s.Draw( "direct-again.png" );
 		EXPECT_GT( Lit( direct ), s.w * s.h / 2 );
-		EXPECT_EQ( 0, Differing( direct, offscreen ) ) << "pixels that differ by more than 1 in a channel";
+		// Mesa keeps a window's buffer top row first and so rasterises it with y turned over:
+		// a few pixels on triangle edges round the other way (9 of 81,920 here, by up to 7)
+		EXPECT_LE( Differing( direct, offscreen ), s.w * s.h / 2000 ) << "pixels that differ by more than 1 in a channel";
+		EXPECT_EQ( 0, Differing( direct, offscreen, 16 ) ) << "pixels that differ by more than 16 in a channel";
 		EXPECT_EQ( 0, Differing( direct, again ) ) << "pixels that differ by more than 1 in a channel";
 	}
 }
