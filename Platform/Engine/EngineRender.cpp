@@ -27,6 +27,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -483,7 +484,8 @@ void SetLights( const PR_LightList &lights ) {
 		count++;
 	}
 	// the same lights as last sent (most flushes of a frame, most frames) are not sent again
-	std::vector<float> packed( 1 + PR_MAX_ACTIVE_LIGHTS * 11 );
+	static std::vector<float> packed;  // kept between flushes: no allocation once both exist
+	packed.assign( 1 + PR_MAX_ACTIVE_LIGHTS * 11, 0.0f );
 	packed[0] = static_cast<float>( count );
 	for ( int i = 0; i < PR_MAX_ACTIVE_LIGHTS; i++ ) {
 		float *p = &packed[1 + i * 11];
@@ -889,15 +891,16 @@ bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &
 	}
 	width = backWidth;
 	height = backHeight;
-	std::vector<unsigned char> raw( static_cast<size_t>( width ) * height * 4 );
+	// read into the caller's buffer (a capture reads every frame into the same one), rows then
+	// turned top to bottom in place
+	rgba.resize( static_cast<size_t>( width ) * height * 4 );
 	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
 	glPixelStorei( GL_PACK_ALIGNMENT, 1 );
-	glReadPixels( 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data() );
-	rgba.resize( raw.size() );
+	glReadPixels( 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data() );
 	const size_t row = static_cast<size_t>( width ) * 4;
-	for ( int y = 0; y < height; y++ ) {
-		std::copy( raw.begin() + static_cast<size_t>( height - 1 - y ) * row, raw.begin() + static_cast<size_t>( height - y ) * row,
-		           rgba.begin() + static_cast<size_t>( y ) * row );
+	for ( int y = 0; y < height / 2; y++ ) {
+		std::swap_ranges( rgba.begin() + static_cast<size_t>( y ) * row, rgba.begin() + static_cast<size_t>( y + 1 ) * row,
+		                  rgba.begin() + static_cast<size_t>( height - 1 - y ) * row );
 	}
 	// the window shows the frame opaque, whatever the blending left in a buffer's alpha
 	for ( size_t i = 3; i < rgba.size(); i += 4 ) {
