@@ -191,7 +191,8 @@ void PR_SetFrameCapture( int on );
 void PR_SetDrawBatching( int on );
 // 1 (the default): while the window's drawable has the screen's size, frames are drawn straight
 // into the window; 0: always into an off-screen buffer scaled into the window at each flip.
-void PR_SetDirectDrawing( int on );
+// Answers 1 when the coming frames are drawn straight into the window.
+int PR_SetDirectDrawing( int on );
 // 1 (the default): a DXT1/3/5 .dds texture is kept compressed on the card where the driver can;
 // 0: it is uploaded decoded (textures loaded from then on).
 void PR_SetTextureCompression( int on );

@@ -564,8 +564,8 @@ void PR_PrepareEntity( PR_Entity *entity ) {
 	PR_RenderState.currentViewport = current;
 }
 
-void PR_SetDirectDrawing( int on ) {
-	EngineGlSetDirect( on != 0 );
+int PR_SetDirectDrawing( int on ) {
+	return EngineGlSetDirect( on != 0 ) ? 1 : 0;
 }
 
 void PR_SetVSync( int on ) {

@@ -26,8 +26,9 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 // off-screen is scaled into it; the frames after a change of size are drawn straight into the
 // window when it has the back buffer's size, off-screen when not.
 void EngineGlPresent( int windowWidth, int windowHeight );
-// PR_SetDirectDrawing: false draws every frame off-screen, whatever the window's size.
-void EngineGlSetDirect( bool on );
+// PR_SetDirectDrawing: false draws every frame off-screen, whatever the window's size; true
+// when the coming frames are drawn straight into the window.
+bool EngineGlSetDirect( bool on );
 // The back buffer's pixels (where the frame is drawn), RGBA8 rows top to bottom, alpha 255.
 bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height );
 void EngineGlSetFiltering( bool trilinear );

@@ -845,11 +845,12 @@ void EngineGlSetBatching( bool on ) {
 	batching = on;
 }
 
-void EngineGlSetDirect( bool on ) {
+bool EngineGlSetDirect( bool on ) {
 	offscreenOnly = !on;
 	if ( ready ) {
 		ChooseTarget( false );
 	}
+	return ready && drawTarget == 0;
 }
 
 void EngineGlPresent( int windowWidth, int windowHeight ) {

@@ -234,10 +234,12 @@ TEST( EngineBatchTest, DrawingStraightIntoTheWindowAndOffScreenGiveTheSameFrame 
 		if ( !s.Open( frameCapture ) ) {
 			return;
 		}
+		// the window has the screen's size and, under Mesa, a buffer of the off-screen one's format
+		ASSERT_EQ( 1, PR_SetDirectDrawing( 1 ) );
 		const std::vector<unsigned int> direct = s.Draw( "direct.png" );
-		PR_SetDirectDrawing( 0 );
+		EXPECT_EQ( 0, PR_SetDirectDrawing( 0 ) );
 		const std::vector<unsigned int> offscreen = s.Draw( "offscreen.png" );
-		PR_SetDirectDrawing( 1 );
+		EXPECT_EQ( 1, PR_SetDirectDrawing( 1 ) );
 		const std::vector<unsigned int> again = s.Draw( "direct-again.png" );
 		EXPECT_GT( Lit( direct ), s.w * s.h / 2 );
 		// Mesa keeps a window's buffer top row first and so rasterises it with y turned over:
