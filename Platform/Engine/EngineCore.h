@@ -189,6 +189,10 @@ void PR_SetFrameCapture( int on );
 // back faces of closed opaque models are skipped and state is set only when it changes;
 // 0: every item is drawn on its own with all its state (the plain path tests compare with).
 void PR_SetDrawBatching( int on );
+// 1 (the default): while the window's drawable has the screen's size, frames are drawn straight
+// into the window; 0: always into an off-screen buffer scaled into the window at each flip.
+// Answers 1 when the coming frames are drawn straight into the window.
+int PR_SetDirectDrawing( int on );
 // 1 (the default): a DXT1/3/5 .dds texture is kept compressed on the card where the driver can;
 // 0: it is uploaded decoded (textures loaded from then on).
 void PR_SetTextureCompression( int on );

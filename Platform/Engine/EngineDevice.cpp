@@ -93,7 +93,10 @@ void SetGlAttributes() {
 	SDL_GL_SetAttribute( SDL_GL_CONTEXT_MINOR_VERSION, 3 );
 	SDL_GL_SetAttribute( SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE );
 	SDL_GL_SetAttribute( SDL_GL_DOUBLEBUFFER, 1 );
+	// 24 bits of depth, as the off-screen buffer has: drivers offer it with 8 bits of stencil
+	// (asked without stencil, Mesa's software driver gives a 32-bit depth buffer)
 	SDL_GL_SetAttribute( SDL_GL_DEPTH_SIZE, 24 );
+	SDL_GL_SetAttribute( SDL_GL_STENCIL_SIZE, 8 );
 }
 
 // The SDL window to draw into: the application's, or one of our own. Null: none.
@@ -224,7 +227,9 @@ bool StartDrawing( int width, int height ) {
 	}
 	SDL_GL_MakeCurrent( window, context );
 	SDL_GL_SetSwapInterval( vsync );
-	if ( !EngineGlStart( width, height ) ) {
+	int dw = 0, dh = 0;
+	SDL_GL_GetDrawableSize( window, &dw, &dh );
+	if ( !EngineGlStart( width, height, dw, dh ) ) {
 		DropContext();
 		return false;
 	}
@@ -557,6 +562,10 @@ void PR_PrepareEntity( PR_Entity *entity ) {
 	PR_RenderEntity( entity );
 	EngineQueueFlush();
 	PR_RenderState.currentViewport = current;
+}
+
+int PR_SetDirectDrawing( int on ) {
+	return EngineGlSetDirect( on != 0 ) ? 1 : 0;
 }
 
 void PR_SetVSync( int on ) {

@@ -11,8 +11,9 @@ struct PR_ObjectData;
 
 // A context is current and the renderer's programs and back buffer exist.
 bool EngineGlReady();
-// Builds the programs and a back buffer of width x height (call with the context current).
-bool EngineGlStart( int width, int height );
+// Builds the programs and a back buffer of width x height (call with the context current) for
+// a window whose drawable is windowWidth x windowHeight.
+bool EngineGlStart( int width, int height, int windowWidth, int windowHeight );
 // Frees everything of OpenGL (call before the context goes); textures and objects keep
 // their pixels and vertices and upload again with the next context.
 void EngineGlStop();
@@ -21,9 +22,14 @@ bool EngineGlResize( int width, int height );
 void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour );
 // Draws items in the order given.
 void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_LightList &lights );
-// Copies the back buffer to the window's drawable of that size (then the caller swaps).
-void EngineGlPresent( int drawableWidth, int drawableHeight );
-// The back buffer's pixels, RGBA8 rows top to bottom.
+// Finishes the frame for a window's drawable of that size (then the caller swaps): a frame drawn
+// off-screen is scaled into it; the frames after a change of size are drawn straight into the
+// window when it has the back buffer's size, off-screen when not.
+void EngineGlPresent( int windowWidth, int windowHeight );
+// PR_SetDirectDrawing: false draws every frame off-screen, whatever the window's size; true
+// when the coming frames are drawn straight into the window.
+bool EngineGlSetDirect( bool on );
+// The back buffer's pixels (where the frame is drawn), RGBA8 rows top to bottom, alpha 255.
 bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height );
 void EngineGlSetFiltering( bool trilinear );
 // PR_SetDrawBatching.

@@ -27,6 +27,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -168,8 +169,15 @@ struct StateCache {
 bool ready = false;
 GLuint program = 0;
 Uniforms u = {};
+// The frame is drawn into drawTarget: 0 (the window's own buffer) when the window's drawable has
+// the back buffer's size and its format, otherwise frameBuffer (made only then), which each flip
+// scales into the window.
 GLuint frameBuffer = 0, colourBuffer = 0, depthBuffer = 0;
+GLuint drawTarget = 0;
 int backWidth = 0, backHeight = 0;
+int drawableWidth = 0, drawableHeight = 0;  // the window's drawable as last told
+bool windowFits = false;                     // the window's buffer has the back buffer's format
+bool offscreenOnly = false;                  // EngineGlSetDirect( false )
 GLuint textQuadArray = 0, textQuadBuffer = 0, textQuadIndices = 0;  // the unit quad of screen quads without an object
 bool trilinearFiltering = false;
 unsigned int contentVersion = 0;
@@ -284,13 +292,17 @@ void BuildTextQuad() {
 	Upload( v, { 0, 1, 2, 0, 2, 3 }, textQuadArray, textQuadBuffer, textQuadIndices );
 }
 
-bool MakeBackBuffer( int width, int height ) {
+void FreeOffscreen() {
 	if ( frameBuffer ) {
 		glDeleteFramebuffers( 1, &frameBuffer );
 		glDeleteRenderbuffers( 1, &colourBuffer );
 		glDeleteRenderbuffers( 1, &depthBuffer );
 		frameBuffer = colourBuffer = depthBuffer = 0;
 	}
+}
+
+bool MakeOffscreen( int width, int height ) {
+	FreeOffscreen();
 	glGenFramebuffers( 1, &frameBuffer );
 	glGenRenderbuffers( 1, &colourBuffer );
 	glGenRenderbuffers( 1, &depthBuffer );
@@ -303,17 +315,67 @@ bool MakeBackBuffer( int width, int height ) {
 	glFramebufferRenderbuffer( GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer );
 	if ( glCheckFramebufferStatus( GL_FRAMEBUFFER ) != GL_FRAMEBUFFER_COMPLETE ) {
 		std::fprintf( stderr, "engine: back buffer %dx%d incomplete\n", width, height );
+		FreeOffscreen();
 		return false;
 	}
-	backWidth = width;
-	backHeight = height;
+	return true;
+}
+
+// The window's own buffer draws as the off-screen one does: 8 bits a colour, a 24-bit depth
+// buffer, one sample a pixel.
+bool WindowBufferFits() {
+	glBindFramebuffer( GL_FRAMEBUFFER, 0 );
+	GLint r = 0, g = 0, b = 0, depth = 0, samples = 0;
+	glGetFramebufferAttachmentParameteriv( GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &r );
+	glGetFramebufferAttachmentParameteriv( GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &g );
+	glGetFramebufferAttachmentParameteriv( GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &b );
+	glGetFramebufferAttachmentParameteriv( GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth );
+	glGetIntegerv( GL_SAMPLE_BUFFERS, &samples );
+	while ( glGetError() != GL_NO_ERROR ) {
+	}
+	return r == 8 && g == 8 && b == 8 && depth == 24 && samples == 0;
+}
+
+// The window's depth buffer shares its words with a stencil nothing uses: cleared together, the
+// driver need not keep the stencil's bits.
+GLbitfield DepthBits() {
+	return drawTarget == 0 ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT;
+}
+
+// Picks where the coming frames are drawn; a new back buffer (fresh) or a change of place starts
+// from a black, cleared buffer.
+bool ChooseTarget( bool fresh ) {
+	const bool direct = windowFits && !offscreenOnly && drawableWidth == backWidth && drawableHeight == backHeight;
+	if ( !fresh && direct == ( drawTarget == 0 ) && ( direct || frameBuffer ) ) {
+		return true;
+	}
+	bool ok = true;
+	if ( direct ) {
+		FreeOffscreen();
+		drawTarget = 0;
+	} else {
+		ok = MakeOffscreen( backWidth, backHeight );
+		drawTarget = frameBuffer;
+	}
 	contentVersion++;
-	glViewport( 0, 0, width, height );
+	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
+	glViewport( 0, 0, backWidth, backHeight );
 	glClearColor( 0.0f, 0.0f, 0.0f, 1.0f );
 	glClearDepth( 1.0 );
+	glDepthMask( GL_TRUE );
 	glDisable( GL_SCISSOR_TEST );
-	glClear( GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT );
-	return true;
+	glClear( GL_COLOR_BUFFER_BIT | DepthBits() );
+	glEnable( GL_SCISSOR_TEST );
+	return ok;
+}
+
+// A back buffer of width x height, cleared to black.
+bool MakeBackBuffer( int width, int height ) {
+	FreeOffscreen();
+	drawTarget = 0;
+	backWidth = width;
+	backHeight = height;
+	return ChooseTarget( true );
 }
 
 void ApplyFilter( bool trilinear ) {
@@ -425,7 +487,8 @@ void SetLights( const PR_LightList &lights ) {
 		count++;
 	}
 	// the same lights as last sent (most flushes of a frame, most frames) are not sent again
-	std::vector<float> packed( 1 + PR_MAX_ACTIVE_LIGHTS * 11 );
+	static std::vector<float> packed;  // kept between flushes: no allocation once both exist
+	packed.assign( 1 + PR_MAX_ACTIVE_LIGHTS * 11, 0.0f );
 	packed[0] = static_cast<float>( count );
 	for ( int i = 0; i < PR_MAX_ACTIVE_LIGHTS; i++ ) {
 		float *p = &packed[1 + i * 11];
@@ -460,7 +523,7 @@ bool EngineGlReady() {
 	return ready;
 }
 
-bool EngineGlStart( int width, int height ) {
+bool EngineGlStart( int width, int height, int windowWidth, int windowHeight ) {
 	EngineGlStop();
 	if ( epoxy_gl_version() < 33 ) {
 		std::fprintf( stderr, "engine: OpenGL 3.3 is needed, found %d.%d\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10 );
@@ -469,6 +532,9 @@ bool EngineGlStart( int width, int height ) {
 	if ( !BuildProgram() ) {
 		return false;
 	}
+	windowFits = WindowBufferFits();
+	drawableWidth = windowWidth;
+	drawableHeight = windowHeight;
 	if ( !MakeBackBuffer( width, height ) ) {
 		glDeleteProgram( program );
 		program = 0;
@@ -507,11 +573,10 @@ void EngineGlStop() {
 	glDeleteBuffers( 1, &instanceBuffer );
 	instanceBuffer = 0;
 	lightsSent = false;
-	glDeleteFramebuffers( 1, &frameBuffer );
-	glDeleteRenderbuffers( 1, &colourBuffer );
-	glDeleteRenderbuffers( 1, &depthBuffer );
+	FreeOffscreen();
 	glDeleteProgram( program );
-	textQuadArray = textQuadBuffer = textQuadIndices = frameBuffer = colourBuffer = depthBuffer = program = 0;
+	textQuadArray = textQuadBuffer = textQuadIndices = program = 0;
+	drawTarget = 0;
 	backWidth = backHeight = 0;
 	ready = false;
 }
@@ -520,16 +585,14 @@ bool EngineGlResize( int width, int height ) {
 	if ( !ready || width <= 0 || height <= 0 ) {
 		return false;
 	}
-	const bool ok = MakeBackBuffer( width, height );
-	glEnable( GL_SCISSOR_TEST );
-	return ok;
+	return MakeBackBuffer( width, height );
 }
 
 void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour ) {
 	if ( !ready || vp.width <= 0 || vp.height <= 0 ) {
 		return;
 	}
-	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
 	SetViewport( vp );
 	GLbitfield mask = 0;
 	if ( flags & PR_CLEAR_COLOR ) {
@@ -539,7 +602,7 @@ void EngineGlClear( const PR_Viewport &vp, int flags, unsigned int colour ) {
 	if ( flags & PR_CLEAR_DEPTH ) {
 		glDepthMask( GL_TRUE );
 		glClearDepth( 1.0 );
-		mask |= GL_DEPTH_BUFFER_BIT;
+		mask |= DepthBits();
 	}
 	if ( mask ) {
 		glClear( mask );
@@ -721,7 +784,7 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 		return;
 	}
 	contentVersion++;
-	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
 	glUseProgram( program );
 	glActiveTexture( GL_TEXTURE0 );
 	SetLights( lights );
@@ -785,29 +848,45 @@ void EngineGlSetBatching( bool on ) {
 	batching = on;
 }
 
-void EngineGlPresent( int drawableWidth, int drawableHeight ) {
+bool EngineGlSetDirect( bool on ) {
+	offscreenOnly = !on;
+	if ( ready ) {
+		ChooseTarget( false );
+	}
+	return ready && drawTarget == 0;
+}
+
+void EngineGlPresent( int windowWidth, int windowHeight ) {
 	if ( !ready ) {
 		return;
 	}
-	glDisable( GL_SCISSOR_TEST );
-	glBindFramebuffer( GL_READ_FRAMEBUFFER, frameBuffer );
-	glBindFramebuffer( GL_DRAW_FRAMEBUFFER, 0 );
-	const bool same = drawableWidth == backWidth && drawableHeight == backHeight;
-	// a screen of another shape shows the whole picture, centred, with black bars
-	int w = drawableWidth, h = drawableHeight;
-	if ( !same && backWidth > 0 && backHeight > 0 ) {
-		if ( static_cast<long long>( drawableWidth ) * backHeight > static_cast<long long>( drawableHeight ) * backWidth ) {
-			w = static_cast<int>( static_cast<long long>( drawableHeight ) * backWidth / backHeight );
-		} else {
-			h = static_cast<int>( static_cast<long long>( drawableWidth ) * backHeight / backWidth );
+	if ( drawTarget != 0 ) {
+		glDisable( GL_SCISSOR_TEST );
+		glBindFramebuffer( GL_READ_FRAMEBUFFER, frameBuffer );
+		glBindFramebuffer( GL_DRAW_FRAMEBUFFER, 0 );
+		const bool same = windowWidth == backWidth && windowHeight == backHeight;
+		// a screen of another shape shows the whole picture, centred, with black bars
+		int w = windowWidth, h = windowHeight;
+		if ( !same && backWidth > 0 && backHeight > 0 ) {
+			if ( static_cast<long long>( windowWidth ) * backHeight > static_cast<long long>( windowHeight ) * backWidth ) {
+				w = static_cast<int>( static_cast<long long>( windowHeight ) * backWidth / backHeight );
+			} else {
+				h = static_cast<int>( static_cast<long long>( windowWidth ) * backHeight / backWidth );
+			}
+			glClearColor( 0.0f, 0.0f, 0.0f, 1.0f );
+			glClear( GL_COLOR_BUFFER_BIT );
 		}
-		glClearColor( 0.0f, 0.0f, 0.0f, 1.0f );
-		glClear( GL_COLOR_BUFFER_BIT );
+		const int x = ( windowWidth - w ) / 2, y = ( windowHeight - h ) / 2;
+		glBlitFramebuffer( 0, 0, backWidth, backHeight, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR );
+		glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+		glEnable( GL_SCISSOR_TEST );
 	}
-	const int x = ( drawableWidth - w ) / 2, y = ( drawableHeight - h ) / 2;
-	glBlitFramebuffer( 0, 0, backWidth, backHeight, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR );
-	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
-	glEnable( GL_SCISSOR_TEST );
+	// drawn straight into the window, the frame is already where the swap shows it
+	if ( windowWidth != drawableWidth || windowHeight != drawableHeight ) {
+		drawableWidth = windowWidth;
+		drawableHeight = windowHeight;
+		ChooseTarget( false );
+	}
 }
 
 bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height ) {
@@ -816,15 +895,20 @@ bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &
 	}
 	width = backWidth;
 	height = backHeight;
-	std::vector<unsigned char> raw( static_cast<size_t>( width ) * height * 4 );
-	glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
+	// read into the caller's buffer (a capture reads every frame into the same one), rows then
+	// turned top to bottom in place
+	rgba.resize( static_cast<size_t>( width ) * height * 4 );
+	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
 	glPixelStorei( GL_PACK_ALIGNMENT, 1 );
-	glReadPixels( 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data() );
-	rgba.resize( raw.size() );
+	glReadPixels( 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data() );
 	const size_t row = static_cast<size_t>( width ) * 4;
-	for ( int y = 0; y < height; y++ ) {
-		std::copy( raw.begin() + static_cast<size_t>( height - 1 - y ) * row, raw.begin() + static_cast<size_t>( height - y ) * row,
-		           rgba.begin() + static_cast<size_t>( y ) * row );
+	for ( int y = 0; y < height / 2; y++ ) {
+		std::swap_ranges( rgba.begin() + static_cast<size_t>( y ) * row, rgba.begin() + static_cast<size_t>( y + 1 ) * row,
+		                  rgba.begin() + static_cast<size_t>( height - 1 - y ) * row );
+	}
+	// the window shows the frame opaque, whatever the blending left in a buffer's alpha
+	for ( size_t i = 3; i < rgba.size(); i += 4 ) {
+		rgba[i] = 255;
 	}
 	return true;
 }

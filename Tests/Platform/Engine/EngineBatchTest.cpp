@@ -2,7 +2,8 @@
 // next to one another merged into one draw (and the back faces of closed opaque models left
 // out) give the same frame: a mixed queue of the forged models -- backdrop, rocks, a ship,
 // fading debris, additive sprites of one type, a mirrored rock, screen quads in two viewports
-// -- drawn both ways under the display.
+// -- drawn both ways under the display. The same queue drawn straight into the window and
+// drawn off-screen gives the same frame too.
 #include "CaptureSupport.h"
 #include "Engine.h"
 
@@ -127,53 +128,126 @@ std::vector<unsigned int> Frame( int w, int h ) {
 	return pixels;
 }
 
+// Pixels whose channels differ by more than limit between two frames.
+int Differing( const std::vector<unsigned int> &a, const std::vector<unsigned int> &b, int limit = 1 ) {
+	int differ = 0;
+	for ( size_t i = 0; i < a.size() && i < b.size(); i++ ) {
+		for ( int shift = 0; shift < 24; shift += 8 ) {
+			if ( std::abs( static_cast<int>( ( a[i] >> shift ) & 255 ) - static_cast<int>( ( b[i] >> shift ) & 255 ) ) > limit ) {
+				differ++;
+				break;
+			}
+		}
+	}
+	return differ + static_cast<int>( a.size() > b.size() ? a.size() - b.size() : b.size() - a.size() );
+}
+
+int Lit( const std::vector<unsigned int> &frame ) {
+	int lit = 0;
+	for ( unsigned int p : frame ) {
+		lit += ( p & 0xffffff ) != 0;
+	}
+	return lit;
+}
+
+// The mixed queue in a window of w x h under the forged archive's scene light and field camera.
+class MixedScene {
+public:
+	MixedScene( const char *tag, int w, int h ) : w( w ), h( h ), window( tag, w, h ) {}
+
+	bool Open( bool frameCapture = true ) {
+		if ( !window.Open( 20000, 5000, frameCapture ) ) {
+			return false;
+		}
+		if ( PR_OpenLibrary( Archive( "game.dat" ).c_str() ) != 1 ) {
+			ADD_FAILURE() << "game.dat";
+			return false;
+		}
+		libraryOpen = true;
+		capture::OpenSceneLight( scene );
+		camera = capture::OpenFieldCamera( w, h );
+		PR_OpenViewport( &corner, w - 80, h - 60, w - 1, h - 1, 8 );
+		PR_SetViewport( &window.viewport );
+		queue = new MixedQueue;
+		if ( !queue->Load() ) {
+			return false;
+		}
+		queue->Build();
+		return true;
+	}
+
+	~MixedScene() {
+		delete queue;
+		if ( camera ) {
+			PR_FreeCamera( camera );
+		}
+		capture::CloseSceneLight( scene );
+		if ( libraryOpen ) {
+			PR_CloseLibrary();
+		}
+	}
+
+	// One frame of the queue, flipped; its pixels (saved as name in the test's folder).
+	std::vector<unsigned int> Draw( const char *name ) {
+		capture::BeginSceneFrame( window.viewport, scene );
+		queue->Queue( window.viewport, corner );
+		capture::EndFrame();
+		PR_SaveFrame( ( window.folder + "/" + name ).c_str() );
+		return Frame( w, h );
+	}
+
+	int w, h;
+	capture::Window window;
+	PR_LightList scene = {};
+	PR_Camera *camera = nullptr;
+	PR_Viewport corner = {};
+	MixedQueue *queue = nullptr;
+	bool libraryOpen = false;
+};
+
 TEST( EngineBatchTest, BatchedAndItemByItemDrawingGiveTheSameFrame ) {
 	if ( access( Archive( "game.dat" ).c_str(), R_OK ) != 0 ) {
 		GTEST_SKIP() << "the data archives are not built";
 	}
-	const int w = 320, h = 256;
-	capture::Window window( "batch", w, h );
-	if ( !window.Open() ) {
+	MixedScene s( "batch", 320, 256 );
+	if ( !s.Open() ) {
 		return;
 	}
-	ASSERT_EQ( 1, PR_OpenLibrary( Archive( "game.dat" ).c_str() ) );
-	PR_LightList scene = {};
-	capture::OpenSceneLight( scene );
-	PR_Camera *camera = capture::OpenFieldCamera( w, h );
-	PR_Viewport corner = {};
-	PR_OpenViewport( &corner, w - 80, h - 60, w - 1, h - 1, 8 );
-	PR_SetViewport( &window.viewport );
-	{
-		MixedQueue queue;
-		ASSERT_TRUE( queue.Load() );
-		queue.Build();
-		std::vector<unsigned int> frames[2];
-		for ( int batched = 0; batched < 2; batched++ ) {
-			PR_SetDrawBatching( batched );
-			capture::BeginSceneFrame( window.viewport, scene );
-			queue.Queue( window.viewport, corner );
-			capture::EndFrame();
-			frames[batched] = Frame( w, h );
-			PR_SaveFrame( ( window.folder + ( batched ? "/batched.png" : "/plain.png" ) ).c_str() );
-		}
-		PR_SetDrawBatching( 1 );
-		int differ = 0, lit = 0;
-		for ( size_t i = 0; i < frames[0].size(); i++ ) {
-			lit += ( frames[1][i] & 0xffffff ) != 0;
-			const unsigned int a = frames[0][i], b = frames[1][i];
-			for ( int shift = 0; shift < 24; shift += 8 ) {
-				if ( std::abs( static_cast<int>( ( a >> shift ) & 255 ) - static_cast<int>( ( b >> shift ) & 255 ) ) > 1 ) {
-					differ++;
-					break;
-				}
-			}
-		}
-		EXPECT_GT( lit, w * h / 2 );  // the backdrop and the models are there
-		EXPECT_EQ( 0, differ ) << "pixels that differ by more than 1 in a channel";
+	std::vector<unsigned int> frames[2];
+	for ( int batched = 0; batched < 2; batched++ ) {
+		PR_SetDrawBatching( batched );
+		frames[batched] = s.Draw( batched ? "batched.png" : "plain.png" );
 	}
-	PR_FreeCamera( camera );
-	capture::CloseSceneLight( scene );
-	PR_CloseLibrary();
+	PR_SetDrawBatching( 1 );
+	EXPECT_GT( Lit( frames[1] ), s.w * s.h / 2 );  // the backdrop and the models are there
+	EXPECT_EQ( 0, Differing( frames[0], frames[1] ) ) << "pixels that differ by more than 1 in a channel";
+}
+
+TEST( EngineBatchTest, DrawingStraightIntoTheWindowAndOffScreenGiveTheSameFrame ) {
+	if ( access( Archive( "game.dat" ).c_str(), R_OK ) != 0 ) {
+		GTEST_SKIP() << "the data archives are not built";
+	}
+	// read from the presented frame's copy and from the buffer as it stands after the flip
+	for ( bool frameCapture : { true, false } ) {
+		SCOPED_TRACE( frameCapture ? "frame capture" : "buffer read after the flip" );
+		MixedScene s( "direct", 320, 256 );
+		if ( !s.Open( frameCapture ) ) {
+			return;
+		}
+		// the window has the screen's size and, under Mesa, a buffer of the off-screen one's format
+		ASSERT_EQ( 1, PR_SetDirectDrawing( 1 ) );
+		const std::vector<unsigned int> direct = s.Draw( "direct.png" );
+		EXPECT_EQ( 0, PR_SetDirectDrawing( 0 ) );
+		const std::vector<unsigned int> offscreen = s.Draw( "offscreen.png" );
+		EXPECT_EQ( 1, PR_SetDirectDrawing( 1 ) );
+		const std::vector<unsigned int> again = s.Draw( "direct-again.png" );
+		EXPECT_GT( Lit( direct ), s.w * s.h / 2 );
+		// Mesa keeps a window's buffer top row first and so rasterises it with y turned over:
+		// a few pixels on triangle edges round the other way (9 of 81,920 here, by up to 7)
+		EXPECT_LE( Differing( direct, offscreen ), s.w * s.h / 2000 ) << "pixels that differ by more than 1 in a channel";
+		EXPECT_EQ( 0, Differing( direct, offscreen, 16 ) ) << "pixels that differ by more than 16 in a channel";
+		EXPECT_EQ( 0, Differing( direct, again ) ) << "pixels that differ by more than 1 in a channel";
+	}
 }
 
 }  // namespace
