@@ -811,7 +811,10 @@ void PeerSession::Close() {
 			ENetEvent event;
 			int result = ServiceOnce( s, &event, kCloseServiceMs );
 			if ( result < 0 ) {
-				break;
+				// A datagram the system refused to send (a firewall's drop, no buffer space) is
+				// one more lost datagram, not the end: it goes out again with a later round.
+				std::this_thread::sleep_for( std::chrono::milliseconds( kCloseServiceMs ) );
+				continue;
 			}
 			if ( result > 0 && event.type == ENET_EVENT_TYPE_RECEIVE ) {
 				enet_packet_destroy( event.packet );

@@ -75,16 +75,22 @@ void NetworkProcessor::PartnerLeft() {
 
 bool NetworkProcessor::Apply( const NetRecord &record ) {
 	const bool host = playerId == 1;
+	// What follows a break is told by the partner's ordered stream only: a kind sent unreliable
+	// (the heading) travels apart and may arrive between a break and the ram that caused it.
+	const NetKindLayout *layout = NetKindInfo( record.kind );
+	const bool ordered = layout == nullptr || layout->guaranteed;
 	// a partner's ram reports its break first, then the ram: the hit it took back is taken back
 	// here too
-	const bool breakBefore = lastBreakCounted != 0;
-	lastBreakCounted = 0;
+	const bool breakBefore = ordered && lastBreakCounted != 0;
 	// Both copies broke one asteroid at the same time, each counting its own cause: the host's
 	// cause counts on both.
-	if ( duplicateBreakHits >= 0 ) {
-		const int hostHits = ( record.kind == MSG_SHIELD_HIT || record.kind == MSG_SHIP_DESTROYED ) ? 0 : 1;
-		GameStats.hits += hostHits - duplicateBreakHits;
-		duplicateBreakHits = -1;
+	if ( ordered ) {
+		lastBreakCounted = 0;
+		if ( duplicateBreakHits >= 0 ) {
+			const int hostHits = ( record.kind == MSG_SHIELD_HIT || record.kind == MSG_SHIP_DESTROYED ) ? 0 : 1;
+			GameStats.hits += hostHits - duplicateBreakHits;
+			duplicateBreakHits = -1;
+		}
 	}
 
 	if ( gameState == NET_GAME_ENDED ) {

@@ -144,8 +144,10 @@ TEST_F( NetworkProcessorEventsTest, EveryEventOfPlayIsApplied ) {
 	EXPECT_FLOAT_EQ( Remote().velocity[ 0 ], 3.0f );
 
 	// a ram reports its break, then the shield hit or the loss: the hit it took back is taken
-	// back here too, so accuracy agrees
+	// back here too, so accuracy agrees -- also when a heading, which travels apart from the
+	// ordered stream, arrives between the two
 	partner.Send( MSG_ASTEROID_DESTROYED, 1 );
+	partner.Send( MSG_SHIP_HEADING, 1, Heading( 124.0f ) );
 	Expect( "shield hit", MSG_SHIELD_HIT, 1, Velocity( 7.0f, 8.0f ), [ this ] { return Remote().velocity[ 0 ] == 7.0f; } );
 	EXPECT_EQ( GameStats.hits, 1 );
 	EXPECT_EQ( GameStats.score, 515 );
@@ -347,12 +349,14 @@ TEST_F( NetworkProcessorEventsTest, ABreakBothCopiesMadeCountsTheHostsCause ) {
 		const char *what;
 		uint8_t localCause;  // 1 shot, 2 ram
 		bool hostRam;
-		int hits;            // after the host's report
+		bool headingBetween;  // the host's heading arrives between its break and its ram
+		int hits;             // after the host's report
 	} cases[] = {
-		{ "ram here, shot there", 2, false, 1 },
-		{ "shot here, ram there", 1, true, 0 },
-		{ "shot on both", 1, false, 1 },
-		{ "ram on both", 2, true, 0 },
+		{ "ram here, shot there", 2, false, false, 1 },
+		{ "shot here, ram there", 1, true, false, 0 },
+		{ "shot on both", 1, false, false, 1 },
+		{ "ram on both", 2, true, false, 0 },
+		{ "shot here, ram there, a heading between", 1, true, true, 0 },
 	};
 	ConnectAsClient( 3, 2 );
 	StartPlayAsClient();
@@ -367,6 +371,9 @@ TEST_F( NetworkProcessorEventsTest, ABreakBothCopiesMadeCountsTheHostsCause ) {
 			Rock( 0 ).brokenHere = 2;
 		}
 		partner.Send( MSG_ASTEROID_DESTROYED, 0 );
+		if ( c.headingBetween ) {
+			partner.Send( MSG_SHIP_HEADING, 1, Heading( 90.0f ) );
+		}
 		if ( c.hostRam ) {
 			partner.Send( MSG_SHIELD_HIT, 1, Velocity( 1.0f, 1.0f ) );
 		}

@@ -421,14 +421,9 @@ TEST_F( NetworkProcessorGameTest, TwoCopiesPlayThroughLevelChangesAndAQuitWithEq
 	             partnerVerdict.find( "connection 5" ) != std::string::npos )
 	    << partnerVerdict;
 	EXPECT_EQ( hostTally, partnerTally );
-	// Hits (accuracy) agree on loopback. Over the lossy link they have been seen one apart, rarely:
-	// not yet explained, so only reported there.
-	if ( std::getenv( "NET_GAME_FRAME_MS" ) == nullptr ) {
-		EXPECT_EQ( hostHits, partnerHits );
-		EXPECT_NE( hostHits, "hits 0" );
-	} else if ( hostHits != partnerHits ) {
-		std::printf( "note: hits differ over the lossy link: host %s, partner %s\n", hostHits.c_str(), partnerHits.c_str() );
-	}
+	// Hits (accuracy) agree too, on loopback and over the lossy link.
+	EXPECT_EQ( hostHits, partnerHits );
+	EXPECT_NE( hostHits, "hits 0" );
 	EXPECT_EQ( hostTally.rfind( "level 5 ", 0 ), 0u ) << hostTally;
 	// the script did play: shots, breaks, torpedoes and power-up uses on both copies' count
 	for ( const char *none : { " shots 0 ", " torpedoes 0 ", " cells 0 ", " phases 0 ", " respawns 1 " } ) {
