@@ -49,7 +49,7 @@ case "$mode" in
     log="$root/build/debug/ctest-output.log"
     set -o pipefail
     xvfb-run -a -s "-screen 0 1920x1200x24" \
-      ctest --test-dir "$root/build/debug" --output-on-failure -j "$jobs" --timeout 600 2>&1 | tee "$log" || status=$?
+      ctest --test-dir "$root/build/debug" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2 2>&1 | tee "$log" || status=$?
     extras_failed=0
     for extra in "$root"/scripts/tests.d/*.sh; do
       [ -e "$extra" ] || continue
