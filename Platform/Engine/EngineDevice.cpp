@@ -560,7 +560,11 @@ void PR_PrepareEntity( PR_Entity *entity ) {
 	PR_RenderState.currentViewport = &corner;
 	EngineQueueClear();
 	PR_RenderEntity( entity );
+	// item by item: a part the camera does not see now (most faces of a backdrop) is drawn and
+	// uploaded all the same, so that no later frame has to
+	const bool batching = EngineGlSetBatching( false );
 	EngineQueueFlush();
+	EngineGlSetBatching( batching );
 	PR_RenderState.currentViewport = current;
 }
 

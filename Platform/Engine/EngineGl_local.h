@@ -33,7 +33,7 @@ bool EngineGlSetDirect( bool on );
 bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &height );
 void EngineGlSetFiltering( bool trilinear );
 // PR_SetDrawBatching.
-void EngineGlSetBatching( bool on );
+bool EngineGlSetBatching( bool on );  // answers the setting it replaces
 // Changes whenever the back buffer's contents may have changed (clear, draw, resize).
 unsigned int EngineGlContentVersion();
 

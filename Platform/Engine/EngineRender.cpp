@@ -183,7 +183,11 @@ bool trilinearFiltering = false;
 unsigned int contentVersion = 0;
 std::unordered_set<PR_ObjectData *> uploadedObjects;
 GLuint instanceBuffer = 0;
+// a flush's items with their state and per-instance records, kept from flush to flush so that
+// drawing allocates nothing once they have grown to a frame's size
 std::vector<float> instances;
+std::vector<DrawState> states;
+std::vector<const PR_DrawItem *> drawn;
 bool batching = true;
 bool lightsSent = false;
 std::vector<float> sentLights;  // the lights as last sent, to send them only when they change
@@ -790,10 +794,8 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	SetLights( lights );
 	// each item's state, in order; the camera's matrices are worked out once for a run of
 	// items seen by the same camera
-	std::vector<DrawState> states;
-	std::vector<const PR_DrawItem *> drawn;
-	states.reserve( items.size() );
-	drawn.reserve( items.size() );
+	states.clear();
+	drawn.clear();
 	instances.clear();
 	const PR_DrawItem *lastCamera = nullptr;
 	PR_Matrix viewProjection;
@@ -844,8 +846,10 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	glBindVertexArray( 0 );
 }
 
-void EngineGlSetBatching( bool on ) {
+bool EngineGlSetBatching( bool on ) {
+	const bool was = batching;
 	batching = on;
+	return was;
 }
 
 bool EngineGlSetDirect( bool on ) {
