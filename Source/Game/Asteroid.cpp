@@ -178,6 +178,11 @@ void Asteroid::Hit( bool local ) {
 	if ( !active ) {
 		return;
 	}
+	// After this copy's quit its own shots still fly to the end, but break nothing: the other
+	// copy would not hear of the break, and the two end screens would differ.
+	if ( TwoPlayerGame && local && WorldQuitSent() ) {
+		return;
+	}
 	if ( TwoPlayerGame ) {
 		// The message names the record in one byte; a record past 255 (level 37 on) cannot be
 		// named, and naming another one in its place would break the wrong asteroid there.

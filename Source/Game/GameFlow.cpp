@@ -114,7 +114,8 @@ void WriteScreenReport( FILE *report ) {
 }
 
 // Scripted runs (TRIVORN_TEST set) may make the first level short (TRIVORN_TEST_LEVEL_TICKS:
-// ticks of play) and take another UDP port (TRIVORN_TEST_PORT).
+// ticks of play), have the ship ram an asteroid (TRIVORN_TEST_RAM: once no more than this many
+// breaks are left in the level) and take another UDP port (TRIVORN_TEST_PORT).
 float TestSetting( const char *name ) {
 	const char *test = std::getenv( "TRIVORN_TEST" );
 	const char *value = std::getenv( name );
@@ -136,6 +137,7 @@ void GameFlow( int, char ** ) {
 	gameEngine.Start();
 	GameEngineSetReportHook( WriteScreenReport );
 	gameScreen.testLevelTicks = TestSetting( "TRIVORN_TEST_LEVEL_TICKS" );
+	gameScreen.testRamBreaks = TestSetting( "TRIVORN_TEST_RAM" );
 	const float port = TestSetting( "TRIVORN_TEST_PORT" );
 	testPort = port < 65536.0f ? static_cast<unsigned short>( port ) : 0;
 	if ( gameEngine.keyboard ) {

@@ -94,8 +94,8 @@ const BackdropRow kBackdropRows[ 5 ] = {
 
 GameScreen::GameScreen()
 	: camera( nullptr ), sceneLights(), backdropIndex( 0 ), bannerTimer( 0.0f ), bannerSize( -1.0f ),
-	  testLevelTicks( 0.0f ), gameOverStarted( false ), gameOverCountdown( 0.0f ), fireReady( true ), paused( false ),
-	  levelPlayedTicks( 0.0f ) {
+	  testLevelTicks( 0.0f ), testRamBreaks( 0.0f ), gameOverStarted( false ), gameOverCountdown( 0.0f ),
+	  shipsOut( false ), leaving( false ), leaveTicks( 0.0f ), fireReady( true ), paused( false ), levelPlayedTicks( 0.0f ) {
 	for ( PR_Font *&font : fonts ) {
 		font = nullptr;
 	}

@@ -76,6 +76,15 @@ public:
 	// Scripted runs only: above 0, after this many ticks of play the copy that changes levels
 	// (single player, or the host) breaks the first level's asteroids, one a frame. 0 in the game.
 	float testLevelTicks;
+	// Scripted runs only: above 0, the flying ship rams an asteroid without shields (and is lost)
+	// once no more than this many breaks are left to clear the level (7 a large asteroid, 3 a
+	// medium one, 1 a small one; 1: the level's last asteroid). 0 in the game.
+	float testRamBreaks;
+
+	// Two-player game: this copy's game is over -- its countdown runs, or both ships are out (the
+	// local one lost without a free launch and with less than a relaunch's price, the other one
+	// neither alive nor about to launch).
+	bool GameOver() const;
 
 private:
 	// The frame's steps of the level loop; each answers false when the frame ends there.
@@ -103,8 +112,19 @@ private:
 	void DrawValue( int text, int value, int shown, int *lastShown );
 	void DrawTimer( int text, float timer );
 
+	bool BothShipsOut() const;
+	// A scripted ram (testRamBreaks).
+	void TestRam();
+
 	bool gameOverStarted;
 	float gameOverCountdown;
+	// Two-player game: the countdown was started by both ships being out (not only by the
+	// partner's leaving).
+	bool shipsOut;
+	// Two-player game: Y was answered; the game ends once the partner's last word is in (or after
+	// leaveTicks at most).
+	bool leaving;
+	float leaveTicks;
 	bool fireReady;
 	bool paused;
 	float levelPlayedTicks;

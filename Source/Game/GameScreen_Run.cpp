@@ -29,6 +29,8 @@ const int kRelaunchPrice = 500;
 // Ticks between the start of game over and the end of the loop.
 const float kGameOverTicks = 120.0f;
 const float kLevelStartRespawnTicks = 60.0f;
+// The longest a copy that left with Y waits for the partner's answer to its quit.
+const float kLeaveTicks = 60.0f;
 
 bool KeyDown( int scanCode ) {
 	return ( KeyState[ scanCode ] & 0x80 ) != 0;
@@ -75,23 +77,43 @@ bool GameScreen::RelaunchAndGameOver() {
 	return true;
 }
 
+bool GameScreen::BothShipsOut() const {
+	return !ship.alive && !FreeLaunch && GameStats.score < kRelaunchPrice && !networkProcessor.IsRemoteInPlay();
+}
+
+bool GameScreen::GameOver() const {
+	return shipsOut || BothShipsOut();
+}
+
 // Two-player step 1: the received messages first, then the game-over rule. Nothing moves
 // while the copies load or change level. A partner gone and both ships out can both count
 // down in one frame. There is no automatic launch: a lost ship relaunches only with Space.
+// Once both ships were out the countdown runs out whatever follows (a level change that expects
+// the other ship again, say): the score is -1 and the quit is out.
 bool GameScreen::NetworkStepAndGameOver() {
 	networkProcessor.Process();
+	const float ticks = FrameTime;
 	const int state = networkProcessor.gameState;
 	if ( state != NET_GAME_PLAY && state != NET_GAME_ENDED ) {
 		FrameTime = 0.0f;
 	}
+	if ( leaving ) {
+		leaveTicks -= ticks;
+		if ( networkProcessor.PartnerDone() || leaveTicks < 0.0f ) {
+			gameEngine.Quit();
+			return false;
+		}
+		return true;
+	}
 	if ( state == NET_GAME_ENDED && !CountDownToGameOver( false ) ) {
 		return false;
 	}
-	if ( !ship.alive && !FreeLaunch && GameStats.score < kRelaunchPrice && !networkProcessor.IsRemoteInPlay() ) {
+	if ( GameOver() ) {
 		// The other copy learns at once that this game is over.
 		if ( !gameOverStarted ) {
 			networkProcessor.SendQuit();
 		}
+		shipsOut = true;
 		return CountDownToGameOver( true );
 	}
 	return true;
@@ -176,6 +198,12 @@ void GameScreen::ReadPlayKeys() {
 	if ( KeyPressed( KEY_SPACE ) && !ship.alive ) {
 		if ( ship.Launch( 1 ) ) {
 			FreeLaunch = 0;
+			if ( TwoPlayerGame ) {
+				// The other copy shows a launched ship without thrust: Up held through the
+				// launch is reported again.
+				ship.thrustReported = 0;
+				ReportThrust();
+			}
 		}
 	}
 }
@@ -208,8 +236,15 @@ void GameScreen::StopThrustReport() {
 void GameScreen::TwoPlayerAbortQuestion() {
 	if ( AbortQuestion ) {
 		if ( KeyPressed( KEY_Y ) ) {
-			gameEngine.Quit();
+			// The game ends as soon as the partner has answered the quit: what it counted before
+			// it heard of it is then counted here as well.
 			networkProcessor.SendQuit();
+			leaving = true;
+			leaveTicks = kLeaveTicks;
+			if ( networkProcessor.PartnerDone() ) {
+				gameEngine.Quit();
+			}
+			return;
 		} else if ( KeyPressed( KEY_N ) ) {
 			AbortQuestion = 0;
 		}
@@ -302,7 +337,32 @@ void GameScreen::SpawnPowerUpsAsHost() {
 	}
 }
 
+// A scripted run's ram: the ship's shields off and the ship on an asteroid, so that its own
+// collision test breaks the asteroid and loses the ship, as a real ram does.
+void GameScreen::TestRam() {
+	if ( testRamBreaks <= 0.0f || !ship.alive || ship.model.entity == nullptr ) {
+		return;
+	}
+	static const int kBreaksLeft[ 3 ] = { 7, 3, 1 };
+	int breaks = 0;
+	Asteroid *target = nullptr;
+	for ( Asteroid *a = AsteroidTable.begin; a && a != AsteroidTable.end; ++a ) {
+		if ( a->active && a->size >= 0 && a->size <= 2 ) {
+			breaks += kBreaksLeft[ a->size ];
+			target = target != nullptr ? target : a;
+		}
+	}
+	if ( target == nullptr || static_cast<float>( breaks ) > testRamBreaks ) {
+		return;
+	}
+	ship.shieldCount = 0;
+	ship.phaseTimer = -1.0f;
+	ship.model.SetPosition( target->X(), 0.0f, target->Z() );
+	ship.PlaceLights();
+}
+
 void GameScreen::UpdateWorld() {
+	TestRam();
 	ship.Update();
 	if ( TwoPlayerGame ) {
 		networkProcessor.remoteShip.Update();
@@ -338,6 +398,9 @@ void GameScreen::UpdateWorld() {
 void GameScreen::BeginPlay() {
 	levelPlayedTicks = 0.0f;
 	gameOverStarted = false;
+	shipsOut = false;
+	leaving = false;
+	leaveTicks = 0.0f;
 	fireReady = true;
 	paused = false;
 	// The time spent loading the game must not count as the first frame's time.
@@ -355,13 +418,17 @@ void GameScreen::BeginPlay() {
 // One frame of a two-player game after its level change step: the keys unless the question
 // is shown, the question, the world in play only, the drawing and the audio.
 bool GameScreen::TwoPlayerFrame() {
-	if ( !AbortQuestion ) {
+	// Once this copy's quit is out, or the game has ended, nothing more is spent or fired: the
+	// other copy would not count it.
+	const bool over = shipsOut || leaving || networkProcessor.gameState == NET_GAME_ENDED;
+	if ( !AbortQuestion && !over ) {
 		ReadPlayKeys();
 	}
-	TwoPlayerAbortQuestion();
-	// After Y the quit is out: a break in this last frame would count here and not on the other
-	// copy, so the world stays as it was.
-	if ( networkProcessor.gameState == NET_GAME_PLAY && gameEngine.running ) {
+	if ( !leaving ) {
+		TwoPlayerAbortQuestion();
+	}
+	// After Y the world stays as it was while the partner answers.
+	if ( networkProcessor.gameState == NET_GAME_PLAY && gameEngine.running && !leaving ) {
 		UpdateWorld();
 	}
 	Render( RENDER_PLAY );

@@ -25,7 +25,7 @@ NetworkProcessor::NetworkProcessor()
 	: linkTimer( kNetLinkTicks ), timer( -1.0f ), fastTimer( 0.0f ), connectionState( NET_CONN_NONE ),
 	  gameState( NET_GAME_LOBBY ), players( 0 ), playerId( 0 ), game( nullptr ), joining( 0 ), asteroidSync(),
 	  shipState(), heading(), powerUpPosition(), nextPowerUpSerial( 1 ), quitSent( 0 ), port( kGamePort ),
-	  partnerGone( 0 ), lastBreakCounted( 0 ), duplicateBreakHits( -1 ) {}
+	  partnerGone( 0 ), lastBreakCounted( 0 ), duplicateBreakHits( -1 ), partnerOver( 0 ), remoteOldLevel( 0 ) {}
 
 void NetworkProcessor::ClearSession() {
 	linkTimer = kNetLinkTicks;
@@ -45,6 +45,8 @@ void NetworkProcessor::ClearSession() {
 	partnerGone = 0;
 	lastBreakCounted = 0;
 	duplicateBreakHits = -1;
+	partnerOver = 0;
+	remoteOldLevel = 0;
 }
 
 void NetworkProcessor::Reset() {
@@ -78,6 +80,8 @@ bool NetworkProcessor::MayStartSession() {
 	partnerGone = 0;
 	lastBreakCounted = 0;
 	duplicateBreakHits = -1;
+	partnerOver = 0;
+	remoteOldLevel = 0;
 	nextPowerUpSerial = 1;
 	return true;
 }
@@ -152,7 +156,15 @@ void NetworkProcessor::SendQuit() {
 	if ( quitSent || !InSession() ) {
 		return;
 	}
+	// A shot or torpedo counted here but not yet reported would reach the partner after the
+	// quit, which ends its taking of messages: it goes first.
+	SendShipEvents();
 	Send( MSG_QUIT, static_cast<uint8_t>( playerId ), nullptr, 0, true );
+}
+
+bool NetworkProcessor::PartnerDone() const {
+	const bool nobody = playerId == 1 && players < 2;
+	return partnerOver || nobody || !InSession() || gameState == NET_GAME_ENDED;
 }
 
 // The processor's own messages, straight to the session.
@@ -256,6 +268,7 @@ void NetworkProcessor::SendPowerUpSpawned( PowerUp *powerUp ) {
 void NetworkProcessor::HideRemoteShip() {
 	remoteShip.alive = 0;
 	remoteShip.thrusting = 0;
+	remoteOldLevel = 1;
 }
 
 void NetworkProcessor::ExpectRemoteLaunch() {

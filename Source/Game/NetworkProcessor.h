@@ -99,9 +99,14 @@ public:
 
 	// The host, right after each PowerUp::Spawn: gives the power-up its serial and announces it.
 	void SendPowerUpSpawned( PowerUp *powerUp );
-	// The end of this copy's game (game over or left with Y): the quit, guaranteed, once per
-	// session. Reset waits a bounded time for its delivery.
+	// The end of this copy's game (game over or left with Y): the local ship's reports still
+	// waiting, then the quit, guaranteed, once per session. Reset waits a bounded time for its
+	// delivery.
 	void SendQuit();
+	// The partner's last word is in: its quit was taken (its game is over as ours is, or it left),
+	// or the session is over. A copy that left with Y waits for this, so that everything the
+	// partner counted before it heard of the quit is counted here too.
+	bool PartnerDone() const;
 
 	// The UDP port to host or search on; a test sets another before Host or Join.
 	void SetPort( unsigned short value ) { port = value; }
@@ -138,6 +143,13 @@ public:
 	// same time; the hits this copy counted for it (0 ram, 1 shot) wait for the host's cause, told
 	// by the next record (a ram's shield hit or loss, or anything else for a shot). -1 none.
 	int8_t duplicateBreakHits;
+	// The partner's quit came while this copy's game was over too (both ships out): its game
+	// ended as a game over, not as a disconnect, and its session going away later ends nothing.
+	uint8_t partnerOver;
+	// Since this copy's level change, the partner's reports still come from its old level until
+	// its next-launch message (kind 25 or 26): its ship states and launches from there do not
+	// bring its ship back onto this level's field.
+	uint8_t remoteOldLevel;
 
 private:
 	NetworkProcessor( const NetworkProcessor & ) = delete;
@@ -165,6 +177,10 @@ private:
 	void ApplyWorld( const NetRecord &record );
 	bool ApplyLevelNumber( const NetRecord &record );
 	void PartnerLeft();
+	// This copy's own game is over or counting down to its end (see GameScreen::BothShipsOut).
+	bool GameOverHere() const;
+	void ApplyQuit();
+	void ApplyLaunch( const NetRecord &record );
 };
 
 extern NetworkProcessor networkProcessor;

@@ -63,14 +63,56 @@ void NetworkProcessor::ReceiveAll() {
 }
 
 // The session dropped the partner (it closed, or acknowledged nothing for too long): the game
-// ends at once. A host still waiting in the lobby just counts one player less.
+// ends at once. A host still waiting in the lobby just counts one player less. A partner whose
+// game ended with ours (both ships out) closes its session once its countdown is over: nothing
+// more is taken, and this copy's own countdown runs out as a game over, the world going on (a
+// level change it was in the middle of cannot finish without the partner).
 void NetworkProcessor::PartnerLeft() {
 	partnerGone = 0;
 	if ( gameState == NET_GAME_LOBBY && playerId == 1 ) {
 		players = 1;
 		return;
 	}
+	if ( partnerOver || GameOverHere() ) {
+		partnerOver = 1;
+		connectionState = NET_CONN_REMOTE_QUIT;
+		if ( gameState == NET_GAME_LOADING || gameState == NET_GAME_LEVEL_CHANGE ) {
+			gameState = NET_GAME_PLAY;
+		}
+		return;
+	}
 	EndGame( NET_CONN_LINK_LOST );
+}
+
+bool NetworkProcessor::GameOverHere() const {
+	return game != nullptr && game->GameOver();
+}
+
+// The partner's quit. When this copy's game is over as well (both ships out here too), the
+// partner's game ended as a game over: the session stays, so that what the partner did before
+// its quit -- and a level batch it sends after it -- is still taken, and this copy's own
+// countdown ends its game. Otherwise the partner left the game (Y): "Game Disconnected!". The
+// partner is answered with this copy's own quit, after the reports still waiting here, so that it
+// knows when it has everything this copy counted.
+void NetworkProcessor::ApplyQuit() {
+	if ( GameOverHere() ) {
+		partnerOver = 1;
+		return;
+	}
+	SendQuit();
+	EndGame( NET_CONN_REMOTE_QUIT );
+}
+
+// A launch. One from the partner's old level, reported before its level change reached it,
+// counts its price but leaves its ship off this level's field, still expected to launch.
+void NetworkProcessor::ApplyLaunch( const NetRecord &record ) {
+	NetShipLaunched in;
+	NetUnpackShipLaunched( record.payload, in );
+	if ( remoteOldLevel ) {
+		remoteShip.PayForLaunch( in.free ? 1 : 0 );
+	} else {
+		remoteShip.Launch( in.free ? 1 : 0 );
+	}
 }
 
 bool NetworkProcessor::Apply( const NetRecord &record ) {
@@ -102,7 +144,7 @@ bool NetworkProcessor::Apply( const NetRecord &record ) {
 	const bool play = gameState == NET_GAME_PLAY;
 	switch ( record.kind ) {
 	case MSG_QUIT:
-		EndGame( NET_CONN_REMOTE_QUIT );
+		ApplyQuit();
 		break;
 	case MSG_END_OF_BATCH:
 		if ( host ) {
@@ -309,16 +351,14 @@ void NetworkProcessor::ApplyWorld( const NetRecord &record ) {
 
 void NetworkProcessor::ApplyRemoteShip( const NetRecord &record ) {
 	switch ( record.kind ) {
-	case MSG_SHIP_LAUNCHED: {
-		NetShipLaunched in;
-		NetUnpackShipLaunched( record.payload, in );
-		remoteShip.Launch( in.free ? 1 : 0 );
+	case MSG_SHIP_LAUNCHED:
+		ApplyLaunch( record );
 		break;
-	}
 	case MSG_SHIP_STATE: {
 		NetShipState in;
 		NetUnpackShipState( record.payload, in );
-		if ( AllFinite( { in.positionX, in.positionZ, in.heading, in.velocityX, in.velocityZ } ) ) {
+		// A state from the partner's old level would bring back the ship hidden at the change.
+		if ( !remoteOldLevel && AllFinite( { in.positionX, in.positionZ, in.heading, in.velocityX, in.velocityZ } ) ) {
 			remoteShip.SetState( in.positionX, in.positionZ, in.heading, in.velocityX, in.velocityZ, in.alive ? 1 : 0 );
 		}
 		break;
@@ -370,11 +410,14 @@ void NetworkProcessor::ApplyRemoteShip( const NetRecord &record ) {
 	case MSG_THRUST_OFF:
 		remoteShip.thrusting = 0;
 		break;
+	// The partner's level change: what follows comes from the new level.
 	case MSG_NEXT_LAUNCH_FREE:
 		remoteShip.launchPending = 1;
+		remoteOldLevel = 0;
 		break;
 	case MSG_NEXT_LAUNCH_PAID:
 		remoteShip.launchPending = 0;
+		remoteOldLevel = 0;
 		break;
 	default:
 		break;

@@ -285,12 +285,19 @@ void RemoteShip::Launch( uint8_t free ) {
 	WorldPlaySound( SFX_LAUNCH );
 	ShipEnterField( *this );
 	thrusting = 0;
-	if ( !free ) {
-		// the other copy has paid already: no test against the price
-		GameStats.score -= kLaunchCost;
-		GameStats.respawnsUsed += 1;
-	}
+	PayForLaunch( free );
 	launchPending = 0;
+}
+
+// The other copy has paid already: no test against the price. Two relaunches bought on both
+// copies at once (each paid from the score before it heard of the other's) cannot both be paid
+// from it: the score stops at 0 on both, and both relaunches count.
+void RemoteShip::PayForLaunch( uint8_t free ) {
+	if ( free || GameStats.score < 0 ) {
+		return;
+	}
+	GameStats.score = GameStats.score > kLaunchCost ? GameStats.score - kLaunchCost : 0;
+	GameStats.respawnsUsed += 1;
 }
 
 void RemoteShip::Thrust() {

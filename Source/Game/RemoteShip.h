@@ -44,6 +44,8 @@ public:
 	void SetVelocity( float vx, float vz );
 	void Destroy();
 	void Launch( uint8_t free );
+	// The price of a paid launch, taken from the score (never below 0), and the relaunch counted.
+	void PayForLaunch( uint8_t free );
 
 	// Light positions at the four mounts of the ship where it is now.
 	void PlaceLights();

@@ -34,3 +34,7 @@ void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size
 int WorldOwnPlayerId() {
 	return networkProcessor.playerId;
 }
+
+bool WorldQuitSent() {
+	return networkProcessor.quitSent != 0;
+}

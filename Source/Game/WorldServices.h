@@ -17,6 +17,9 @@ void WorldSend( uint8_t kind, uint8_t argument, const uint8_t *payload, int size
 // This copy's player id, as the network game processor has it: 0 outside a session, 1 host, 2
 // the joining copy.
 int WorldOwnPlayerId();
+// Two-player game: this copy has sent its quit (its game is over, or its player left). What it
+// would break from now on is not counted: the other copy no longer takes its reports.
+bool WorldQuitSent();
 
 // For tests: when set, called first by WorldPlaySound and WorldSend with what they were given
 // (in every build; the game leaves them null).

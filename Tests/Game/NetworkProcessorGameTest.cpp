@@ -311,10 +311,15 @@ int PlayCopy( bool host, unsigned short port, const std::string &report ) {
 			player.Frame();
 			HoldKey( KEY_ESCAPE, false );
 			player.Frame();
+			// The game ends once the partner has answered the quit (a second at most).
 			HoldKey( KEY_Y, true );
-			tally = Tally( powerUps );
-			ended = !player.Frame() || !player.Frame();
+			player.Frame();
 			HoldKey( KEY_Y, false );
+			for ( int frames = 0; frames < 400 && !ended; ++frames ) {
+				ended = !player.Frame();
+				std::this_thread::sleep_for( std::chrono::milliseconds( FramePauseMs() ) );
+			}
+			tally = Tally( powerUps );
 			break;
 		}
 		if ( !player.Frame() ) {

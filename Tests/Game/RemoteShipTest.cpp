@@ -156,7 +156,10 @@ TEST_F( RemoteShipTest, LaunchPaidAndFree ) {
 		int scoreAfter, respawnsAfter;
 		bool launched;
 	} cases[] = {
-		{ 0, 300, false, -200, 1, true },  // paid already on the other copy: no test of the price
+		{ 0, 300, false, 0, 1, true },     // paid already on the other copy: no test of the price,
+		                                   // and a score that cannot pay it stops at 0
+		{ 0, 500, false, 0, 1, true },
+		{ 0, 560, false, 60, 1, true },
 		{ 1, 300, false, 300, 0, true },
 		{ 0, 900, true, 400, 1, true },    // a late state report left it shown: still counted
 		{ 0, -1, false, -1, 0, false },    // this copy's game is over

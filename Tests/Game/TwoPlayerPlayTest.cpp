@@ -546,10 +546,13 @@ TEST_F( TwoPlayerPairTest, BothStartChangeLevelAndThePartnerThatLeavesWithYEndsT
 	copy.PlayFor( 0.5 );
 	copy.Press( KEY_ESCAPE );
 	EXPECT_EQ( AbortQuestion, 1 );
+	// The game ends as soon as the partner has answered the quit: its last reports are in.
 	HoldKey( KEY_Y, true );
 	copy.Frame();
 	HoldKey( KEY_Y, false );
-	EXPECT_FALSE( copy.Frame() );
+	const int frames = copy.FramesToTheEnd( 200, 2 );
+	EXPECT_GT( frames, 0 );
+	EXPECT_EQ( copy.State(), NET_GAME_ENDED ) << "the partner's answer ended the game";
 	copy.EndGame();
 	EXPECT_EQ( AbortQuestion, 0 );
 	copy.Stop();  // closes the session once the quit is out
