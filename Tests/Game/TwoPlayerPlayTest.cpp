@@ -15,6 +15,7 @@
 #include "GameGlobals.h"
 #include "GameStats.h"
 #include "KeyCodes.h"
+#include "NetMessage.h"
 #include "NetworkMan.h"
 #include "NetworkProcessor.h"
 #include "PeerTestSupport.h"
@@ -121,6 +122,19 @@ public:
 		Frame();
 		HoldKey( scanCode, false );
 		Frame();
+	}
+	// The ship lost, and the loss reported, as a ram without shields does it.
+	void Lose() {
+		screen->ship.Destroy();
+		networkProcessor.Send( MSG_SHIP_DESTROYED, static_cast<uint8_t>( networkProcessor.playerId ), nullptr, 0, true );
+	}
+	// Space until the ship is out (a launch waits for the middle of the field to be clear).
+	bool Launch() {
+		for ( int tries = 0; tries < 200 && !screen->ship.alive; ++tries ) {
+			Press( KEY_SPACE );
+			Pause( 2 );
+		}
+		return screen->ship.alive == 1;
 	}
 
 	std::string Text( int row ) const {
@@ -461,6 +475,7 @@ protected:
 	// The host side up to play: hosting, the second player in, the game started.
 	void HostUntilPlay() {
 		copy.Start( 98, port );
+		copy.screen->ship.type = 1;  // the ship the partner is told of
 		ASSERT_TRUE( networkProcessor.Host( copy.screen.get(), "Trivorn MultiPlay" ) );
 		ASSERT_TRUE( WaitUntil( [&] {
 			gameEngine.Update();
@@ -589,16 +604,26 @@ TEST_F( TwoPlayerPairTest, ALinkThatGoesSilentWarnsCountsDownAndEndsTheGame ) {
 	copy.Stop();
 }
 
+// Both ships out: each copy's own countdown ends its game, as a game over on both -- neither
+// shows "Game Disconnected!" on the way -- and both end with the same figures, also when the
+// ship lost last fired in its last frame and the report of that shot was still waiting.
 TEST_F( TwoPlayerPairTest, TheGameIsOverOnBothOnceBothShipsAreOut ) {
 	Fork( []( Copy &copy, Joiner &j ) {
 		j.Check( copy.FramesUntil( [&] { return copy.State() == NET_GAME_PLAY; }, 10.0 ), "no play" );
 		copy.Press( KEY_SPACE );
 		j.Check( copy.FramesUntil( [&] { return networkProcessor.IsRemoteInPlay(); }, 10.0 ), "no other ship" );
-		copy.screen->ship.Destroy();
+		copy.Lose();
 		GameStats.score = 0;
 		// Ends once the other ship is out as well: that copy's game over tells this one at once.
-		const int frames = copy.FramesToTheEnd( 3000, 2 );
-		j.Check( frames > 0, "the game did not end" );
+		int frames = 0;
+		bool disconnected = false;
+		while ( frames < 3000 && copy.Frame() ) {
+			disconnected = disconnected || copy.State() == NET_GAME_ENDED;
+			++frames;
+			Pause( 2 );
+		}
+		j.Check( frames < 3000, "the game did not end" );
+		j.Check( !disconnected, "the partner's game over showed as \"Game Disconnected!\"" );
 	} );
 	HostUntilPlay();
 	ASSERT_FALSE( HasFatalFailure() );
@@ -608,14 +633,63 @@ TEST_F( TwoPlayerPairTest, TheGameIsOverOnBothOnceBothShipsAreOut ) {
 	EXPECT_TRUE( copy.FramesUntil( [&] { return !networkProcessor.IsRemoteInPlay(); }, 10.0 ) );
 	copy.PlayFor( 0.3 );
 	EXPECT_TRUE( gameEngine.running ) << "this copy's ship keeps the game going";
-	copy.screen->ship.Destroy();
+	// A last shot whose report waits for the next fast tick, and the ship lost in that frame.
+	networkProcessor.fastTimer = 30.0f;
+	const int shots = GameStats.shotsFired;
+	copy.Press( KEY_LCONTROL );
+	EXPECT_EQ( GameStats.shotsFired, shots + 1 );
+	copy.Lose();
 	GameStats.score = 0;
 	// 120 ticks, or fewer once the other copy's own game over arrives and its countdown runs
 	// alongside.
-	const int frames = copy.FramesToTheEnd( 400, 2 );
+	int frames = 0;
+	bool disconnected = false;
+	while ( frames < 400 && copy.Frame() ) {
+		disconnected = disconnected || copy.State() == NET_GAME_ENDED;
+		++frames;
+	}
 	EXPECT_GE( frames, 58 );
 	EXPECT_LE( frames, 124 );
+	EXPECT_FALSE( disconnected ) << "a game over showed as \"Game Disconnected!\"";
 	EXPECT_EQ( GameStats.score, -1 );
+	const int hostShots = GameStats.shotsFired;
+	copy.EndGame();
+	copy.Stop();
+	int code = -1;
+	const std::string result = JoinerResult( &code );
+	EXPECT_EQ( code, 0 ) << result;
+	EXPECT_NE( result.find( " shots " + std::to_string( hostShots ) + " " ), std::string::npos )
+	    << "host shots " << hostShots << ", joiner: " << result;
+}
+
+// A ship relaunched with Up held through its loss and launch shows its flame on the other copy.
+TEST_F( TwoPlayerPairTest, AShipRelaunchedWithUpHeldThrustsOnTheOtherCopy ) {
+	Fork( []( Copy &copy, Joiner &j ) {
+		j.Check( copy.FramesUntil( [&] { return copy.State() == NET_GAME_PLAY; }, 10.0 ), "no play" );
+		HoldKey( KEY_UP, true );
+		copy.Press( KEY_SPACE );
+		HoldKey( KEY_UP, true );
+		copy.PlayFor( 0.2 );
+		copy.Lose();
+		copy.PlayFor( 0.3 );
+		GameStats.score = 600;
+		const bool relaunched = copy.Launch();
+		HoldKey( KEY_UP, true );
+		j.Check( relaunched, "no relaunch" );
+		// Up stays held until the other copy has seen what it needs.
+		copy.PlayFor( 1.0 );
+		HoldKey( KEY_UP, false );
+		copy.PlayFor( 0.5 );
+	} );
+	HostUntilPlay();
+	ASSERT_FALSE( HasFatalFailure() );
+	RemoteShip &remote = networkProcessor.remoteShip;
+	const int respawns = GameStats.respawnsUsed;
+	EXPECT_TRUE( copy.FramesUntil( [&] { return remote.alive == 1 && remote.thrusting == 1; }, 10.0 ) );
+	EXPECT_TRUE( copy.FramesUntil( [&] { return GameStats.respawnsUsed == respawns + 1; }, 10.0 ) ) << "no relaunch seen";
+	EXPECT_TRUE( copy.FramesUntil( [&] { return remote.alive == 1; }, 10.0 ) );
+	copy.PlayFor( 0.3 );
+	EXPECT_EQ( remote.thrusting, 1 ) << "the relaunched ship thrusts without its flame here";
 	copy.EndGame();
 	copy.Stop();
 	int code = -1;
