@@ -337,8 +337,9 @@ void GameScreen::SpawnPowerUpsAsHost() {
 	}
 }
 
-// A scripted run's ram: the ship's shields off and the ship on an asteroid, so that its own
-// collision test breaks the asteroid and loses the ship, as a real ram does.
+// A scripted run's ram: the ship's shields off and the ship just inside an asteroid's edge (on
+// the side of the field's middle), so that its own collision test breaks that one asteroid and
+// loses the ship, as a real ram does; the pieces woken in the asteroid's middle stay clear.
 void GameScreen::TestRam() {
 	if ( testRamBreaks <= 0.0f || !ship.alive || ship.model.entity == nullptr ) {
 		return;
@@ -357,7 +358,9 @@ void GameScreen::TestRam() {
 	}
 	ship.shieldCount = 0;
 	ship.phaseTimer = -1.0f;
-	ship.model.SetPosition( target->X(), 0.0f, target->Z() );
+	const float reach = target->radius + static_cast<float>( ship.hullRadius ) - 1.0f;
+	ship.model.SetPosition( target->X() + ( target->X() > 0.0f ? -reach : reach ), 0.0f, target->Z() );
+	ship.velocity[ 0 ] = ship.velocity[ 1 ] = ship.velocity[ 2 ] = 0.0f;
 	ship.PlaceLights();
 }
 

@@ -32,7 +32,12 @@ using e2e::Sleep;
 const int kWidth = 640;
 const int kHeight = 512;
 // After this many ticks of play the host breaks what is left of its first level (a test-only setting).
-const char *const kLevelTicks = "240";
+const char *const kShortLevel = "TRIVORN_TEST_LEVEL_TICKS=240";
+// The same after ten seconds, time enough for the ships to launch and be lost.
+const char *const kTenSecondLevel = "TRIVORN_TEST_LEVEL_TICKS=600";
+// The ship rams an asteroid as soon as it flies, or once only the level's last asteroid is left.
+const char *const kRamAtOnce = "TRIVORN_TEST_RAM=99";
+const char *const kRamTheLast = "TRIVORN_TEST_RAM=1";
 const int kAttempts = 6;
 
 // A virtual display of our own: Xvfb on the first free display number, which it tells us.
@@ -104,12 +109,14 @@ public:
 		WriteConfig( true, kWidth, kHeight );
 	}
 
-	bool Start( bool shortLevels, unsigned short port ) {
+	// extra: more of the test settings (a short first level, a ram), as name=value.
+	bool Start( const std::vector<std::string> &extra, unsigned short port ) {
 		std::vector<e2e::EnvVar> env = { FrameCapture(), { "ALSOFT_DRIVERS", "null", false },
 		                                 { "DISPLAY", display, true }, { "TRIVORN_TEST", "1", true },
 		                                 { "TRIVORN_TEST_PORT", std::to_string( port ), true } };
-		if ( shortLevels ) {
-			env.push_back( { "TRIVORN_TEST_LEVEL_TICKS", kLevelTicks, true } );
+		for ( const std::string &setting : extra ) {
+			const size_t eq = setting.find( '=' );
+			env.push_back( { setting.substr( 0, eq ), setting.substr( eq + 1 ), true } );
 		}
 		if ( !e2e::Game::Start( env ) ) {
 			return false;
@@ -259,6 +266,42 @@ bool LaunchBoth( Copy &host, Copy &join ) {
 	return alive[ 0 ] && alive[ 1 ];
 }
 
+// Space on a copy until the other copy sees its ship out: launched and lost to its ram.
+bool LaunchIntoARam( Copy &pilot, Copy &other ) {
+	for ( int attempt = 0; attempt < 4 * kAttempts; ++attempt ) {
+		pilot.Key( "space", 120 );
+		for ( int waited = 0; waited < 1000; waited += 100 ) {
+			if ( pilot.Stat( "alive" ) == 0 && other.Value( "twoplayer", "remote" ) == 0 ) {
+				return true;
+			}
+			Sleep( 100 );
+		}
+	}
+	return false;
+}
+
+// Until both copies show the end screen. Every look at a copy still in its game also notes
+// whether it shows "Game Disconnected!" (network game state 4). False when one never got there.
+bool BothReachTheEnd( Copy &host, Copy &join, int timeoutMs, bool *disconnected ) {
+	Copy *copies[ 2 ] = { &host, &join };
+	for ( int waited = 0; waited < timeoutMs; waited += 100 ) {
+		bool both = true;
+		for ( Copy *copy : copies ) {
+			if ( copy->Screen() != "end" ) {
+				both = false;
+				if ( copy->Value( "twoplayer", "state" ) == 4 ) {
+					*disconnected = true;
+				}
+			}
+		}
+		if ( both ) {
+			return true;
+		}
+		Sleep( 100 );
+	}
+	return false;
+}
+
 class TwoPlayerGameTest : public ::testing::Test {
 protected:
 	void SetUp() override {
@@ -267,6 +310,102 @@ protected:
 			GTEST_SKIP() << "Xvfb and xdotool are needed";
 		}
 		ASSERT_TRUE( fs::exists( std::string( TRIVORN_GAME_DIR ) + "/trivorn" ) ) << "the program is not built";
+	}
+
+	// Both copies started on displays of their own, each with its ship picked (Nebula and
+	// Vengeance) on the title; the host hosts, the other types 127.0.0.1 and joins, and both
+	// are in the game.
+	void ConnectPair( Copy &host, Copy &join, const std::vector<std::string> &hostSettings,
+	                  const std::vector<std::string> &joinSettings ) {
+		// A free port of this test's own, so that nothing else on the machine is in the way.
+		const unsigned short port = TestPeerPort( 2 );
+		ASSERT_NE( port, 0 );
+		ASSERT_TRUE( host.Start( hostSettings, port ) ) << host.Output();
+		ASSERT_TRUE( join.Start( joinSettings, port ) ) << join.Output();
+		Phase( "started" );
+		ASSERT_TRUE( host.WaitScreen( "title", 30000 ) ) << host.Output();
+		ASSERT_TRUE( join.WaitScreen( "title", 30000 ) ) << join.Output();
+
+		PickShipAndMultiplayer( host, 1150, 650, 1 );
+		PickShipAndMultiplayer( join, 900, 880, 2 );
+		if ( HasFatalFailure() ) {
+			return;
+		}
+
+		Phase( "two-player screens" );
+		// The host waits for the second player.
+		for ( int attempt = 0; attempt < kAttempts && host.Lobby().find( "ui 2" ) == std::string::npos; ++attempt ) {
+			ASSERT_TRUE( host.Click( 990, 240 ) );
+		}
+		ASSERT_NE( host.Lobby().find( "status [Hosting... Waiting for 2nd Player]" ), std::string::npos ) << host.Lobby();
+		EXPECT_TRUE( host.KeepFrame( "hosting.png" ) );
+
+		// The other copy types the address into the field, one key at a time: a key that the game
+		// took twice (a slow frame can make it repeat) is taken back with Backspace.
+		const std::string address = "127.0.0.1";
+		ASSERT_TRUE( join.Click( 250, 315 ) );
+		for ( int keys = 0; keys < 60; ++keys ) {
+			const std::string have = join.Address();
+			if ( have == address ) {
+				break;
+			}
+			if ( have.size() < address.size() && address.compare( 0, have.size(), have ) == 0 ) {
+				const char c = address[ have.size() ];
+				join.Key( c == '.' ? "period" : std::string( 1, c ).c_str(), 80 );
+			} else {
+				join.Key( "BackSpace", 80 );
+			}
+		}
+		ASSERT_NE( join.Lobby().find( "address [127.0.0.1]" ), std::string::npos ) << join.Lobby();
+		EXPECT_TRUE( join.KeepFrame( "address.png" ) );
+		Phase( "address typed" );
+		for ( int attempt = 0; attempt < kAttempts && join.Lobby().find( "ui 2" ) == std::string::npos &&
+		                       join.Screen() != "game";
+		      ++attempt ) {
+			ASSERT_TRUE( join.Click( 258, 240 ) );
+		}
+		ASSERT_TRUE( join.WaitScreen( "game", 20000 ) ) << join.Lobby() << join.Output();
+		ASSERT_TRUE( host.WaitScreen( "game", 20000 ) ) << host.Lobby() << host.Output();
+		EXPECT_EQ( host.Value( "twoplayer", "id" ), 1 );
+		EXPECT_EQ( join.Value( "twoplayer", "id" ), 2 );
+		for ( Copy *copy : { &host, &join } ) {
+			for ( int waited = 0; waited < 10000 && copy->Value( "twoplayer", "state" ) != 2; waited += 100 ) {
+				Sleep( 100 );
+			}
+		}
+		Phase( "game" );
+	}
+
+	// Both end screens hold the same figures of the game.
+	void ExpectEqualFigures( Copy &host, Copy &join, int level ) {
+		const std::map<std::string, int> hostStats = host.SharedStats();
+		const std::map<std::string, int> joinStats = join.SharedStats();
+		EXPECT_EQ( hostStats, joinStats ) << "host: " << Describe( hostStats ) << "\njoin: " << Describe( joinStats );
+		EXPECT_EQ( hostStats.at( "level" ), level ) << Describe( hostStats );
+	}
+
+	// Exit on both end screens, then Quit on both titles: each program ends with 0.
+	void ExitAndQuitBoth( Copy &host, Copy &join ) {
+		for ( Copy *copy : { &host, &join } ) {
+			for ( int attempt = 0; attempt < kAttempts && copy->Screen() != "title"; ++attempt ) {
+				ASSERT_TRUE( copy->Click( 1000, 960 ) );
+				copy->WaitScreen( "title", 3000 );
+			}
+			ASSERT_EQ( copy->Screen(), "title" ) << copy->prefix << ": Exit did not lead to the title";
+			EXPECT_EQ( copy->Value( "twoplayer", "game" ), 0 );
+			EXPECT_EQ( copy->Value( "twoplayer", "connection" ), 0 ) << "the network was not closed";
+		}
+		EXPECT_TRUE( host.KeepFrame( "title.png" ) );
+		EXPECT_TRUE( join.KeepFrame( "title.png" ) );
+		Phase( "titles" );
+		for ( Copy *copy : { &host, &join } ) {
+			int code = -1;
+			for ( int attempt = 0; attempt < kAttempts && code == -1; ++attempt ) {
+				ASSERT_TRUE( copy->Click( 1018, 324 ) );
+				code = copy->Wait( 5000 );
+			}
+			EXPECT_EQ( code, 0 ) << copy->prefix << ": " << copy->Output();
+		}
 	}
 };
 
@@ -278,60 +417,10 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-host", hostDisplay.name, "host" );
 	Copy join( "e2e-join", joinDisplay.name, "join" );
-	// A free port of this test's own, so that nothing else on the machine is in the way.
-	const unsigned short port = TestPeerPort( 2 );
-	ASSERT_NE( port, 0 );
-	ASSERT_TRUE( host.Start( true, port ) ) << host.Output();
-	ASSERT_TRUE( join.Start( false, port ) ) << join.Output();
-	Phase( "started" );
-	ASSERT_TRUE( host.WaitScreen( "title", 30000 ) ) << host.Output();
-	ASSERT_TRUE( join.WaitScreen( "title", 30000 ) ) << join.Output();
-
-	// Each copy picks its ship (Nebula and Vengeance) and opens the two-player screen.
-	PickShipAndMultiplayer( host, 1150, 650, 1 );
-	PickShipAndMultiplayer( join, 900, 880, 2 );
+	ConnectPair( host, join, { kShortLevel }, {} );
 	if ( HasFatalFailure() ) {
 		return;
 	}
-
-	Phase( "two-player screens" );
-	// The host waits for the second player.
-	for ( int attempt = 0; attempt < kAttempts && host.Lobby().find( "ui 2" ) == std::string::npos; ++attempt ) {
-		ASSERT_TRUE( host.Click( 990, 240 ) );
-	}
-	ASSERT_NE( host.Lobby().find( "status [Hosting... Waiting for 2nd Player]" ), std::string::npos ) << host.Lobby();
-	EXPECT_TRUE( host.KeepFrame( "hosting.png" ) );
-
-	// The other copy types the address into the field, one key at a time: a key that the game
-	// took twice (a slow frame can make it repeat) is taken back with Backspace.
-	const std::string address = "127.0.0.1";
-	ASSERT_TRUE( join.Click( 250, 315 ) );
-	for ( int keys = 0; keys < 60; ++keys ) {
-		const std::string have = join.Address();
-		if ( have == address ) {
-			break;
-		}
-		if ( have.size() < address.size() && address.compare( 0, have.size(), have ) == 0 ) {
-			const char c = address[ have.size() ];
-			join.Key( c == '.' ? "period" : std::string( 1, c ).c_str(), 80 );
-		} else {
-			join.Key( "BackSpace", 80 );
-		}
-	}
-	ASSERT_NE( join.Lobby().find( "address [127.0.0.1]" ), std::string::npos ) << join.Lobby();
-	EXPECT_TRUE( join.KeepFrame( "address.png" ) );
-	Phase( "address typed" );
-	for ( int attempt = 0; attempt < kAttempts && join.Lobby().find( "ui 2" ) == std::string::npos &&
-	                       join.Screen() != "game";
-	      ++attempt ) {
-		ASSERT_TRUE( join.Click( 258, 240 ) );
-	}
-	ASSERT_TRUE( join.WaitScreen( "game", 20000 ) ) << join.Lobby() << join.Output();
-	ASSERT_TRUE( host.WaitScreen( "game", 20000 ) ) << host.Lobby() << host.Output();
-	EXPECT_EQ( host.Value( "twoplayer", "id" ), 1 );
-	EXPECT_EQ( join.Value( "twoplayer", "id" ), 2 );
-
-	Phase( "game" );
 	// Level 1 is short and waited out with the ships in their bays, so that neither is lost
 	// to an asteroid before the level change (a lost ship could not pay a relaunch).
 	EXPECT_TRUE( host.KeepFrame( "play.png" ) );
@@ -393,30 +482,121 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 
 	Phase( "end screens" );
 	// Both copies kept the same statistics of the game.
-	const std::map<std::string, int> hostStats = host.SharedStats();
-	const std::map<std::string, int> joinStats = join.SharedStats();
-	EXPECT_EQ( hostStats, joinStats ) << "host: " << Describe( hostStats ) << "\njoin: " << Describe( joinStats );
-	EXPECT_EQ( hostStats.at( "level" ), 2 );
+	ExpectEqualFigures( host, join, 2 );
 
 	// Exit (Restart is grey after a two-player game) goes back to the title; Quit ends each.
-	for ( Copy *copy : { &host, &join } ) {
-		for ( int attempt = 0; attempt < kAttempts && copy->Screen() != "title"; ++attempt ) {
-			ASSERT_TRUE( copy->Click( 1000, 960 ) );
-			copy->WaitScreen( "title", 3000 );
-		}
-		ASSERT_EQ( copy->Screen(), "title" ) << copy->prefix << ": Exit did not lead to the title";
-		EXPECT_EQ( copy->Value( "twoplayer", "game" ), 0 );
-		EXPECT_EQ( copy->Value( "twoplayer", "connection" ), 0 ) << "the network was not closed";
+	ExitAndQuitBoth( host, join );
+}
+
+// One copy's ship lost (no relaunch can be paid, no free launch due) while the other copy's
+// level runs out: both go on into the next level, on the same level, and play on there.
+TEST_F( TwoPlayerGameTest, OneShipOutWhileTheOtherClearsTheLevelBothPlayOnInTheNext ) {
+	OwnDisplay hostDisplay, joinDisplay;
+	ASSERT_TRUE( hostDisplay.Start() ) << "no virtual display for the host";
+	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
+	Copy host( "e2e-out-host", hostDisplay.name, "out-host" );
+	Copy join( "e2e-out-join", joinDisplay.name, "out-join" );
+	ConnectPair( host, join, { kTenSecondLevel }, { kRamAtOnce } );
+	if ( HasFatalFailure() ) {
+		return;
 	}
-	EXPECT_TRUE( host.KeepFrame( "title.png" ) );
-	EXPECT_TRUE( join.KeepFrame( "title.png" ) );
-	Phase( "titles" );
+	ASSERT_TRUE( LaunchIntoARam( join, host ) ) << "the joining copy's ship was not lost";
+	EXPECT_LT( join.Stat( "score" ), 500 );
+	Phase( "joining ship out" );
+
+	EXPECT_TRUE( host.WaitStat( "level", 2, 30000 ) ) << "the host did not change level";
+	EXPECT_TRUE( join.WaitStat( "level", 2, 20000 ) ) << "the joining copy did not follow the level change";
 	for ( Copy *copy : { &host, &join } ) {
-		int code = -1;
-		for ( int attempt = 0; attempt < kAttempts && code == -1; ++attempt ) {
-			ASSERT_TRUE( copy->Click( 1018, 324 ) );
-			code = copy->Wait( 5000 );
+		for ( int waited = 0; waited < 10000 && copy->Value( "twoplayer", "state" ) != 2; waited += 100 ) {
+			Sleep( 100 );
 		}
-		EXPECT_EQ( code, 0 ) << copy->prefix << ": " << copy->Output();
+		EXPECT_EQ( copy->Value( "twoplayer", "state" ), 2 ) << copy->prefix << ": no play in level 2";
 	}
+	// Three seconds on, both still play level 2, and the host's free launch takes its ship out.
+	Sleep( 3000 );
+	for ( Copy *copy : { &host, &join } ) {
+		EXPECT_EQ( copy->Screen(), "game" ) << copy->prefix << ": the game ended with a ship still to launch";
+		EXPECT_EQ( copy->Stat( "level" ), 2 ) << copy->prefix;
+	}
+	EXPECT_EQ( join.Value( "twoplayer", "remote" ), 1 ) << "the host's free launch is not expected";
+	for ( int attempt = 0; attempt < kAttempts && host.Stat( "alive" ) != 1; ++attempt ) {
+		host.Key( "space", 120 );
+	}
+	EXPECT_EQ( host.Stat( "alive" ), 1 ) << "the host's ship did not launch in level 2";
+	EXPECT_TRUE( host.KeepFrame( "out-level2.png" ) );
+	EXPECT_TRUE( join.KeepFrame( "out-level2.png" ) );
+
+	// The joining copy leaves with Y; both end on level 2 with the same figures.
+	for ( int attempt = 0; attempt < kAttempts && join.Screen() != "end"; ++attempt ) {
+		if ( join.Value( "twoplayer", "question" ) != 1 ) {
+			join.Key( "Escape" );
+		}
+		join.Key( "y" );
+		join.WaitScreen( "end", 3000 );
+	}
+	bool disconnected = false;
+	ASSERT_TRUE( BothReachTheEnd( host, join, 20000, &disconnected ) );
+	ExpectEqualFigures( host, join, 2 );
+	ExitAndQuitBoth( host, join );
+}
+
+// The joining copy's ship out, and the host's ship lost on the level's last asteroid: the host's
+// game over and its level change come in one frame. Both end screens show the same final level,
+// and neither copy shows "Game Disconnected!" on the way.
+TEST_F( TwoPlayerGameTest, TheLastAsteroidBrokenAsTheGameEndsGivesOneFinalLevel ) {
+	OwnDisplay hostDisplay, joinDisplay;
+	ASSERT_TRUE( hostDisplay.Start() ) << "no virtual display for the host";
+	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
+	Copy host( "e2e-last-host", hostDisplay.name, "last-host" );
+	Copy join( "e2e-last-join", joinDisplay.name, "last-join" );
+	ConnectPair( host, join, { kTenSecondLevel, kRamTheLast }, { kRamAtOnce } );
+	if ( HasFatalFailure() ) {
+		return;
+	}
+	ASSERT_TRUE( LaunchIntoARam( join, host ) ) << "the joining copy's ship was not lost";
+	for ( int attempt = 0; attempt < kAttempts && host.Stat( "alive" ) != 1 && host.Stat( "level" ) == 1; ++attempt ) {
+		host.Key( "space", 120 );
+	}
+	ASSERT_EQ( host.Stat( "alive" ), 1 ) << "the host's ship did not launch";
+	Phase( "host flying, joining ship out" );
+	bool disconnected = false;
+	ASSERT_TRUE( BothReachTheEnd( host, join, 40000, &disconnected ) ) << "the game did not end on both";
+	EXPECT_FALSE( disconnected ) << "a game over showed \"Game Disconnected!\"";
+	EXPECT_TRUE( host.KeepFrame( "last-end.png" ) );
+	EXPECT_TRUE( join.KeepFrame( "last-end.png" ) );
+	// The host changed level as its ship was lost: the level it went on to is the final one.
+	ExpectEqualFigures( host, join, 2 );
+	ExitAndQuitBoth( host, join );
+}
+
+// Both ships lost: both copies reach the end screen as a game over, neither shows "Game
+// Disconnected!" on the way, and both end screens hold the same figures.
+TEST_F( TwoPlayerGameTest, BothShipsOutEndsBothGamesAsAGameOverWithEqualFigures ) {
+	OwnDisplay hostDisplay, joinDisplay;
+	ASSERT_TRUE( hostDisplay.Start() ) << "no virtual display for the host";
+	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
+	Copy host( "e2e-over-host", hostDisplay.name, "over-host" );
+	Copy join( "e2e-over-join", joinDisplay.name, "over-join" );
+	ConnectPair( host, join, { kRamAtOnce }, { kRamAtOnce } );
+	if ( HasFatalFailure() ) {
+		return;
+	}
+	// The joining copy fires now and then before its ship goes, so that shots are counted too.
+	join.Key( "ctrl", 120 );
+	ASSERT_TRUE( LaunchIntoARam( join, host ) ) << "the joining copy's ship was not lost";
+	EXPECT_EQ( host.Screen(), "game" ) << "the host's ship still to launch keeps the game going";
+	host.Key( "ctrl", 120 );
+	bool disconnected = false;
+	for ( int attempt = 0; attempt < 4 * kAttempts && host.Screen() == "game"; ++attempt ) {
+		host.Key( "space", 120 );
+		if ( host.Value( "twoplayer", "state" ) == 4 ) {
+			disconnected = true;
+		}
+	}
+	ASSERT_TRUE( BothReachTheEnd( host, join, 20000, &disconnected ) ) << "the game did not end on both";
+	EXPECT_FALSE( disconnected ) << "a game over showed \"Game Disconnected!\"";
+	EXPECT_TRUE( host.KeepFrame( "over-end.png" ) );
+	EXPECT_TRUE( join.KeepFrame( "over-end.png" ) );
+	ExpectEqualFigures( host, join, 1 );
+	ExitAndQuitBoth( host, join );
 }
