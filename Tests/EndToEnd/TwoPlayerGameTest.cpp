@@ -266,12 +266,17 @@ bool LaunchBoth( Copy &host, Copy &join ) {
 	return alive[ 0 ] && alive[ 1 ];
 }
 
-// Space on a copy until the other copy sees its ship out: launched and lost to its ram.
-bool LaunchIntoARam( Copy &pilot, Copy &other ) {
+// Space on a copy until the other copy sees its ship out: launched and lost to its ram. Notes
+// whether the other copy showed "Game Disconnected!" (network game state 4) meanwhile.
+bool LaunchIntoARam( Copy &pilot, Copy &other, bool *disconnected = nullptr ) {
 	for ( int attempt = 0; attempt < 4 * kAttempts; ++attempt ) {
 		pilot.Key( "space", 120 );
 		for ( int waited = 0; waited < 1000; waited += 100 ) {
-			if ( pilot.Stat( "alive" ) == 0 && other.Value( "twoplayer", "remote" ) == 0 ) {
+			const std::string line = other.Fresh( "twoplayer" );
+			if ( disconnected != nullptr && Copy::ValueIn( line, "state" ) == 4 ) {
+				*disconnected = true;
+			}
+			if ( pilot.Stat( "alive" ) == 0 && Copy::ValueIn( line, "remote" ) == 0 ) {
 				return true;
 			}
 			Sleep( 100 );
@@ -281,15 +286,17 @@ bool LaunchIntoARam( Copy &pilot, Copy &other ) {
 }
 
 // Until both copies show the end screen. Every look at a copy still in its game also notes
-// whether it shows "Game Disconnected!" (network game state 4). False when one never got there.
+// whether it shows "Game Disconnected!" (network game state 4). The looks read the latest report
+// without waiting for the next frame, so that a copy whose frames stand still holds up no look at
+// the other. False when one never got there.
 bool BothReachTheEnd( Copy &host, Copy &join, int timeoutMs, bool *disconnected ) {
 	Copy *copies[ 2 ] = { &host, &join };
-	for ( int waited = 0; waited < timeoutMs; waited += 100 ) {
+	for ( int waited = 0; waited < timeoutMs; waited += 20 ) {
 		bool both = true;
 		for ( Copy *copy : copies ) {
-			if ( copy->Screen() != "end" ) {
+			if ( copy->Report( "gamescreen", 0, 200 ) != "gamescreen end" ) {
 				both = false;
-				if ( copy->Value( "twoplayer", "state" ) == 4 ) {
+				if ( Copy::ValueIn( copy->Report( "twoplayer", 0, 200 ), "state" ) == 4 ) {
 					*disconnected = true;
 				}
 			}
@@ -297,7 +304,7 @@ bool BothReachTheEnd( Copy &host, Copy &join, int timeoutMs, bool *disconnected 
 		if ( both ) {
 			return true;
 		}
-		Sleep( 100 );
+		Sleep( 20 );
 	}
 	return false;
 }
@@ -587,12 +594,7 @@ TEST_F( TwoPlayerGameTest, BothShipsOutEndsBothGamesAsAGameOverWithEqualFigures 
 	EXPECT_EQ( host.Screen(), "game" ) << "the host's ship still to launch keeps the game going";
 	host.Key( "ctrl", 120 );
 	bool disconnected = false;
-	for ( int attempt = 0; attempt < 4 * kAttempts && host.Screen() == "game"; ++attempt ) {
-		host.Key( "space", 120 );
-		if ( host.Value( "twoplayer", "state" ) == 4 ) {
-			disconnected = true;
-		}
-	}
+	ASSERT_TRUE( LaunchIntoARam( host, join, &disconnected ) ) << "the host's ship was not lost";
 	ASSERT_TRUE( BothReachTheEnd( host, join, 20000, &disconnected ) ) << "the game did not end on both";
 	EXPECT_FALSE( disconnected ) << "a game over showed \"Game Disconnected!\"";
 	EXPECT_TRUE( host.KeepFrame( "over-end.png" ) );
