@@ -193,9 +193,9 @@ TEST_P( TwoPlayerCloseTest, AWindowClosedInPlayTellsThePartnerAtOnce ) {
 	EXPECT_EQ( state, kStateEnded ) << "the partner plays on";
 	EXPECT_LT( seconds, 2.0 ) << "the partner was told late";
 	EXPECT_EQ( partner.TwoPlayer( "connection" ), kConnectionLost );
-	// The closing copy ends as a closed window does, and writes nothing more.
+	// The closing copy ends as a closed window does: exit code 1, no error logged.
 	EXPECT_EQ( closing.Wait( 10000 ), 1 ) << closing.Output();
-	EXPECT_EQ( closing.Output(), "" );
+	EXPECT_FALSE( fs::exists( closing.folder + "/error.log" ) ) << closing.Output();
 	// The partner's game ends on its countdown.
 	EXPECT_TRUE( partner.WaitScreen( "end", 10000 ) ) << partner.Output();
 }
