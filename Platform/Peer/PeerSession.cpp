@@ -15,9 +15,16 @@
 // Joining: ENet's connect carries a tag of the application id; the host admits the peer when the
 // tag matches and a place is free, and tells it its player id on the control channel
 // ("W" + u32 id, 5 bytes). Otherwise it disconnects the peer at once, and the joiner's connect
-// fails. Guaranteed game messages travel reliable-ordered on channel 0, unreliable ones on
-// channel 2 of their own, so that a guaranteed packet waiting to be sent again never holds
-// them back. A peer is given up only after kPeerTimeoutMs without an acknowledgement.
+// fails at once (a refusal carries kRefused, and is told apart from a time-out). Guaranteed game
+// messages travel reliable-ordered on channel 0, unreliable ones on channel 2 of their own, so
+// that a guaranteed packet waiting to be sent again never holds them back. A peer is given up
+// only after kPeerTimeoutMs without an acknowledgement.
+//
+// Closing: the caller never waits on the network. Close stops the handler calls, asks every
+// connected peer to disconnect once it has acknowledged what was sent, and leaves that to the
+// worker, which gives up after kCloseFlushMs and then frees the socket. Such closing sessions are
+// kept in a list of their own, finished by PeerFinishClosing (the process's end waits for them),
+// or at once when a new session is hosted on their port.
 #include "PeerSession.h"
 
 #include <enet/enet.h>
@@ -25,11 +32,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -58,12 +67,13 @@ const enet_uint32 kRefused = 1;
 
 // How long the worker waits on the socket between two services.
 const enet_uint32 kWaitMs = 5;
-// How long Close waits for the last guaranteed messages to be acknowledged.
+// How long a closed session goes on sending the last guaranteed messages.
 const uint64_t kCloseFlushMs = 3000;
 // How long a peer may leave our guaranteed packets unacknowledged before it is given up: longer
 // than the game's own link watch, so that an outage the game would survive keeps the session.
 const enet_uint32 kPeerTimeoutMs = 30000;
-const enet_uint32 kCloseServiceMs = 10;
+// How often PeerFinishClosing looks whether the closing sessions are done.
+const unsigned int kClosingPollMs = 5;
 
 // The largest packet sent or taken, and what one peer may have waiting: far above the game's
 // messages, far below what a hostile peer could make us hold otherwise.
@@ -174,6 +184,18 @@ struct PeerSessionState {
 	PeerHandler handler = nullptr;
 	void *context = nullptr;
 
+	// Held by the worker while it hands a round to the handler; Close sets muted under it, so
+	// that no handler call starts after Close.
+	std::mutex dispatchLock;
+	bool muted = false;
+
+	// Closed, the worker only sends what is left until closeUntilMs (guarded by lock); finished
+	// once the socket is freed.
+	std::atomic< bool > closing{ false };
+	std::atomic< bool > finished{ false };
+	uint64_t closeUntilMs = 0;
+	unsigned short hostedPort = 0;  // the UDP port when hosting
+
 	// Everything below is guarded by lock.
 	ENetHost *host = nullptr;
 	int role = ROLE_NONE;
@@ -209,6 +231,8 @@ struct PeerSessionState {
 	PeerHostInfo answers[ kAnswersMax ];
 	int answerCount = 0;
 };
+
+static void EndClosingSessions( unsigned short port );
 
 // The session the current thread is servicing, for the intercept hook (ENet gives the hook the
 // host only).
@@ -394,7 +418,7 @@ static void HandleEvent( PeerSessionState *s, ENetEvent &event ) {
 		}
 		if ( s->role == ROLE_JOINING && peer == s->connectPeer ) {
 			if ( s->connectStatus == PEER_RUNNING ) {
-				s->connectStatus = PEER_FAILED;
+				s->connectStatus = event.data == kRefused ? PEER_REFUSED : PEER_FAILED;
 			}
 			s->connectPeer = nullptr;
 		}
@@ -473,12 +497,69 @@ static void Dispatch( PeerSessionState *s ) {
 	s->pendingCount = 0;
 }
 
+static bool AnyPeerActive( const ENetHost *host ) {
+	for ( size_t i = 0; i < host->peerCount; i++ ) {
+		if ( host->peers[ i ].state != ENET_PEER_STATE_DISCONNECTED ) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// One round of a closed session: what is left goes out and is acknowledged; what arrives is
+// dropped. True once the session is done (no peer left, or the time is up) and its socket
+// freed. Lock held.
+static bool FlushRound( PeerSessionState *s ) {
+	if ( AnyPeerActive( s->host ) && NowMs() < s->closeUntilMs ) {
+		for ( int i = 0; i < kEventsPerRound; i++ ) {
+			ENetEvent event;
+			// A datagram the system refused to send (a firewall's drop, no buffer space) is one
+			// more lost datagram, not the end: it goes out again with a later round.
+			if ( ServiceOnce( s, &event, 0 ) <= 0 ) {
+				break;
+			}
+			if ( event.type == ENET_EVENT_TYPE_RECEIVE ) {
+				enet_packet_destroy( event.packet );
+			}
+		}
+		if ( AnyPeerActive( s->host ) ) {
+			return false;
+		}
+	}
+	enet_host_destroy( s->host );
+	s->host = nullptr;
+	return true;
+}
+
+// Hands a round to the handler, or drops it once the session is closed.
+static void DispatchOrDrop( PeerSessionState *s ) {
+	std::lock_guard< std::mutex > guard( s->dispatchLock );
+	if ( s->handler != nullptr && !s->muted ) {
+		Dispatch( s );
+		return;
+	}
+	for ( int i = 0; i < s->pendingCount; i++ ) {
+		if ( s->pending[ i ].packet != nullptr ) {
+			enet_packet_destroy( s->pending[ i ].packet );
+		}
+	}
+	s->pendingCount = 0;
+	s->answerCount = 0;
+}
+
 static void RunWorker( PeerSessionState *s ) {
-	// The socket lives until Close has joined this thread.
+	// The socket lives until this thread frees it (closing) or Close has joined it.
 	const ENetSocket socket = s->host->socket;
 	while ( !s->stop.load() ) {
 		enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
 		enet_socket_wait( socket, &condition, kWaitMs );
+		if ( s->closing.load() ) {
+			std::lock_guard< std::mutex > guard( s->lock );
+			if ( FlushRound( s ) ) {
+				break;
+			}
+			continue;
+		}
 		ResolveSearchName( s );
 		{
 			std::lock_guard< std::mutex > guard( s->lock );
@@ -486,18 +567,9 @@ static void RunWorker( PeerSessionState *s ) {
 			// The answers and messages are the worker's own from here on: only this thread
 			// fills and empties them.
 		}
-		if ( s->handler != nullptr ) {
-			Dispatch( s );
-		} else {
-			for ( int i = 0; i < s->pendingCount; i++ ) {
-				if ( s->pending[ i ].packet != nullptr ) {
-					enet_packet_destroy( s->pending[ i ].packet );
-				}
-			}
-			s->pendingCount = 0;
-			s->answerCount = 0;
-		}
+		DispatchOrDrop( s );
 	}
+	s->finished.store( true );
 }
 
 static void StartWorker( PeerSessionState *s ) {
@@ -565,6 +637,8 @@ bool PeerSession::Host( const PeerGuid &application, const char *sessionName,
 	if ( s == nullptr ) {
 		return false;
 	}
+	// A session closed on this port gives it up now, whatever it had left to send.
+	EndClosingSessions( port );
 	{
 		std::lock_guard< std::mutex > guard( s->lock );
 		if ( s->host != nullptr ) {
@@ -595,6 +669,7 @@ bool PeerSession::Host( const PeerGuid &application, const char *sessionName,
 		s->admitted = 0;
 		s->nextPlayer = kPeerHostPlayer + 1;
 		s->localPlayer = kPeerHostPlayer;
+		s->hostedPort = port;
 	}
 	StartWorker( s );
 	return true;
@@ -768,13 +843,77 @@ int PeerSession::PlayerCount() const {
 	return 0;
 }
 
-static bool AnyPeerActive( const ENetHost *host ) {
-	for ( size_t i = 0; i < host->peerCount; i++ ) {
-		if ( host->peers[ i ].state != ENET_PEER_STATE_DISCONNECTED ) {
-			return true;
+// Closed sessions whose workers still send the last guaranteed messages. Touched by the
+// threads that close and host, never by the workers. The process's end waits for them; a
+// session closed after that point is finished at once (within its bound).
+struct ClosingSessions {
+	std::mutex lock;
+	std::vector< PeerSessionState * > list;
+	bool exiting = false;
+};
+
+static void FinishAtExit();
+
+// Made on first use and kept to the very end, so that a session closed by another object's
+// destructor still finds it.
+static ClosingSessions &Closing() {
+	static ClosingSessions *closing = [] {
+		std::atexit( FinishAtExit );
+		return new ClosingSessions;
+	}();
+	return *closing;
+}
+
+// Stops the worker and frees what is left of the session.
+static void EndSession( PeerSessionState *s ) {
+	if ( s->worker.joinable() ) {
+		s->stop.store( true );
+		s->worker.join();
+	}
+	if ( s->host != nullptr ) {
+		enet_host_destroy( s->host );
+		s->host = nullptr;
+	}
+	delete s;
+}
+
+// Ends the closing sessions that are done, and those that hold port when it is not 0 (a new
+// session is about to be hosted there).
+static void EndClosingSessions( unsigned short port ) {
+	ClosingSessions &closing = Closing();
+	std::lock_guard< std::mutex > guard( closing.lock );
+	std::vector< PeerSessionState * > &list = closing.list;
+	for ( size_t i = 0; i < list.size(); ) {
+		PeerSessionState *s = list[ i ];
+		if ( s->finished.load() || ( port != 0 && s->hostedPort == port ) ) {
+			EndSession( s );
+			list[ i ] = list.back();
+			list.pop_back();
+		} else {
+			i++;
 		}
 	}
-	return false;
+}
+
+void PeerFinishClosing( unsigned int waitMs ) {
+	ClosingSessions &closing = Closing();
+	const uint64_t until = NowMs() + waitMs;
+	std::lock_guard< std::mutex > guard( closing.lock );
+	for ( PeerSessionState *s : closing.list ) {
+		while ( !s->finished.load() && NowMs() < until ) {
+			std::this_thread::sleep_for( std::chrono::milliseconds( kClosingPollMs ) );
+		}
+		EndSession( s );
+	}
+	closing.list.clear();
+}
+
+static void FinishAtExit() {
+	{
+		std::lock_guard< std::mutex > guard( Closing().lock );
+		Closing().exiting = true;
+	}
+	PeerFinishClosing( (unsigned int)kCloseFlushMs );
 }
 
 void PeerSession::Close() {
@@ -782,18 +921,23 @@ void PeerSession::Close() {
 	if ( s == nullptr ) {
 		return;
 	}
-	if ( s->worker.joinable() ) {
-		if ( s->worker.get_id() == std::this_thread::get_id() ) {
-			return;  // from inside the handler: the owner closes later
-		}
-		s->stop.store( true );
-		s->worker.join();
+	if ( s->worker.joinable() && s->worker.get_id() == std::this_thread::get_id() ) {
+		return;  // from inside the handler: the owner closes later
 	}
-	// The worker is gone: no handler call from here on.
+	{
+		// Waits for a handler call under way; none starts after this.
+		std::lock_guard< std::mutex > guard( s->dispatchLock );
+		s->muted = true;
+	}
+	state = nullptr;
+	EndClosingSessions( 0 );
+	bool flushing = false;
 	if ( s->host != nullptr ) {
 		std::lock_guard< std::mutex > guard( s->lock );
 		s->role = ROLE_NONE;
 		s->findStatus = PEER_IDLE;
+		s->connectStatus = PEER_IDLE;
+		s->connectPeer = nullptr;
 		for ( size_t i = 0; i < s->host->peerCount; i++ ) {
 			ENetPeer *peer = &s->host->peers[ i ];
 			if ( peer->state == ENET_PEER_STATE_CONNECTED ) {
@@ -806,23 +950,25 @@ void PeerSession::Close() {
 				enet_peer_reset( peer );
 			}
 		}
-		const uint64_t until = NowMs() + kCloseFlushMs;
-		while ( AnyPeerActive( s->host ) && NowMs() < until ) {
-			ENetEvent event;
-			int result = ServiceOnce( s, &event, kCloseServiceMs );
-			if ( result < 0 ) {
-				// A datagram the system refused to send (a firewall's drop, no buffer space) is
-				// one more lost datagram, not the end: it goes out again with a later round.
-				std::this_thread::sleep_for( std::chrono::milliseconds( kCloseServiceMs ) );
-				continue;
-			}
-			if ( result > 0 && event.type == ENET_EVENT_TYPE_RECEIVE ) {
-				enet_packet_destroy( event.packet );
-			}
+		// With a peer still there the worker sends the rest; with none the session ends now.
+		flushing = s->worker.joinable() && AnyPeerActive( s->host );
+		if ( flushing ) {
+			s->closeUntilMs = NowMs() + kCloseFlushMs;
+			s->closing.store( true );
 		}
-		enet_host_destroy( s->host );
-		s->host = nullptr;
 	}
-	delete s;
-	state = nullptr;
+	if ( !flushing ) {
+		EndSession( s );
+		return;
+	}
+	ClosingSessions &closing = Closing();
+	bool exiting;
+	{
+		std::lock_guard< std::mutex > guard( closing.lock );
+		closing.list.push_back( s );
+		exiting = closing.exiting;
+	}
+	if ( exiting ) {
+		PeerFinishClosing( (unsigned int)kCloseFlushMs );
+	}
 }

@@ -15,8 +15,10 @@
 //          caller keeps one per session instance). The handler may call the sends; it must not
 //          call Close.
 // Sizes    a message is at most 4096 bytes; a larger one is not sent, and not taken from a peer.
-// Close    flushes the guaranteed messages still queued (bounded wait), and once it returns no
-//          handler call runs any more.
+// Close    returns at once; once it has, no handler call runs any more. The guaranteed messages
+//          still queued go on being sent, and then the peers told of the end, by the session's
+//          own thread for a few seconds at most (none when no peer is left). PeerFinishClosing
+//          waits for that, bounded, before a process ends; a normal exit waits for it by itself.
 // Results  Host, FindHosts and Connect answer false when they could not start: a port already in
 //          use, an address that is not an IP address or a name, no socket. A name that cannot be
 //          resolved ends the search with PEER_FAILED.
@@ -81,7 +83,8 @@ enum {
 	PEER_IDLE = 0,     // not started, or cancelled
 	PEER_RUNNING = 1,
 	PEER_DONE = 2,     // search: all tries sent and their answers waited for; connect: admitted
-	PEER_FAILED = 3    // search: the name did not resolve; connect: refused or timed out
+	PEER_FAILED = 3,   // search: the name did not resolve; connect: timed out
+	PEER_REFUSED = 4   // connect: the host refused us (its session is full, or of another application)
 };
 
 struct PeerSessionState;
@@ -104,8 +107,9 @@ public:
 	void CancelFind();
 	int FindStatus() const;
 	// Starts joining the host at address; the host must admit us within timeoutMs. One join at
-	// a time; after a failed one another may start.
+	// a time; after a failed or refused one another may start.
 	bool Connect( const PeerGuid &application, const PeerAddress &address, unsigned int timeoutMs );
+	// idle, running, done (admitted), failed (timed out) or refused (told so by the host).
 	int ConnectStatus() const;
 	// Sends to every other player of the session; nothing before being admitted.
 	void SendToAll( const void *data, unsigned int size, bool guaranteed );
@@ -115,7 +119,9 @@ public:
 	unsigned int LocalPlayer() const;
 	// Players in the session, ourselves included (0 before hosting or joining).
 	int PlayerCount() const;
-	// Closes the session. Called on the thread that opened it, never from the handler.
+	// Closes the session without waiting on the network (see Close above). Called on the thread
+	// that opened it, never from the handler. A session hosted later on the same port ends the
+	// sending of this one.
 	void Close();
 
 private:
@@ -124,3 +130,7 @@ private:
 
 	PeerSessionState *state;
 };
+
+// Waits, at most waitMs, until every closed session has sent what it had left and told its peers,
+// then ends those still sending. For a process about to end without its normal exit.
+void PeerFinishClosing( unsigned int waitMs );

@@ -5,8 +5,10 @@
 #include "Config.h"
 #include "EngineCore.h"
 #include "EngineScene.h"
+#include "GameEngine.h"
 #include "Input.h"
 #include "InputDevices.h"
+#include "PeerSession.h"
 
 #include <cstring>
 
@@ -18,6 +20,8 @@ static const char kWindowTitle[] = "Trivorn";
 static const int kIconResource = 666;
 // How long the pump sleeps between looks while the game stands still.
 static const int kIdleWaitMs = 10;
+// How long a closed window waits for the two-player partner to be told before the process ends.
+static const unsigned int kTellPartnerMs = 1000;
 
 int CreateAppWindow( int ) {
 	if ( !AppWindowRegisterClass( kClassName, WindowProc, kIconResource ) ) {
@@ -93,6 +97,11 @@ intptr_t WindowProc( AppWindow *window, unsigned message, uintptr_t wParam, intp
 	case APPMSG_CLOSE:
 		AppWindowDestroy( window );
 		ReleaseInput();
+		// The partner of a two-player game is told that this copy is gone (the session's
+		// disconnect, after what was sent before), a short while at most, so that its game ends
+		// now instead of waiting for the silence.
+		gameEngine.StopNetwork();
+		PeerFinishClosing( kTellPartnerMs );
 		// Whatever screen runs, the program ends here; the system leaves full screen and
 		// lets the mouse go first.
 		AppExitProcess( 1 );

@@ -72,6 +72,11 @@ int NetworkMan::PollJoin() {
 		return 1;
 	case PEER_RUNNING:
 		return 0;
+	case PEER_REFUSED:
+		// The host answered no (its session is full): trying again would only be refused again.
+		enumerating = 0;
+		peer.CancelFind();
+		return 2;
 	default:
 		break;
 	}
@@ -79,8 +84,8 @@ int NetworkMan::PollJoin() {
 		enumerating = 0;  // the typed name named no host
 		return 2;
 	}
-	// Not joined, and no join under way (none yet, or the last one was refused or timed out):
-	// try the newest session found.
+	// Not joined, and no join under way (none yet, or the last one timed out): try the newest
+	// session found.
 	ConnectToHost( 0 );
 	return 0;
 }
@@ -159,7 +164,8 @@ void NetworkMan::MessageHandler( void *context, const PeerEvent *event ) {
 }
 
 void NetworkMan::Shutdown() {
-	// First: once the session is closed no handler touches the host list or the queue.
+	// First: once the session is closed no handler touches the host list or the queue. The
+	// close returns at once; the session's own thread sends what is left.
 	peer.Close();
 	{
 		std::lock_guard< std::mutex > guard( hostListLock );

@@ -42,7 +42,7 @@ public:
 	// empty text or dots and digits that are no IPv4 address.
 	bool FindHosts( const char *address );
 	// The per-frame join step: 0 not joined yet, keep polling; 1 joined; 2 no search running
-	// (never started, already joined, or the address named no host).
+	// (never started, already joined, the address named no host, or the host refused us).
 	int PollJoin();
 	// Starts joining the index-th found session (0 = the newest). False when there is no such
 	// entry or a join is already under way.
@@ -55,8 +55,10 @@ public:
 	// The session's handler, called on its worker thread.
 	static void MessageHandler( void *context, const PeerEvent *event );
 
-	// Closes the session (the last guaranteed messages are flushed) and frees the host list.
-	// No handler call runs after it. The object returns to its constructed state.
+	// Closes the session and frees the host list, without waiting on the network: the last
+	// guaranteed messages go on being sent by the session for a few seconds at most (see
+	// PeerSession::Close). No handler call runs after it. The object returns to its constructed
+	// state.
 	void Shutdown();
 
 	// The port to host and search on: kGamePort unless a test sets another before hosting or

@@ -51,8 +51,8 @@ void NetworkProcessor::ClearSession() {
 
 void NetworkProcessor::Reset() {
 	remoteShip.Release();
-	// The session's close waits, a few seconds at most, until what was sent guaranteed -- a
-	// quit above all -- has been acknowledged.
+	// The session's close returns at once: what was sent guaranteed -- a quit above all -- goes
+	// on being sent by the session's own thread, a few seconds at most, so the frames go on.
 	gameEngine.StopNetwork();
 	ClearSession();
 }

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -310,6 +312,54 @@ public:
 	pid_t pid = -1;
 	int reportPollMs = 20;
 	bool firstMatch = false;
+};
+
+// A virtual display of a test's own (Xvfb on the first free display number, which it tells),
+// stopped at the end; name is empty when it could not start.
+class OwnDisplay {
+public:
+	OwnDisplay() {
+		int fds[ 2 ];
+		if ( pipe( fds ) != 0 ) {
+			return;
+		}
+		pid = fork();
+		if ( pid == 0 ) {
+			close( fds[ 0 ] );
+			const int quiet = open( "/dev/null", O_WRONLY );
+			dup2( quiet, 1 );
+			dup2( quiet, 2 );
+			const std::string fd = std::to_string( fds[ 1 ] );
+			execlp( "Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+			        static_cast<char *>( nullptr ) );
+			_exit( 98 );
+		}
+		close( fds[ 1 ] );
+		std::string number;
+		pollfd p = { fds[ 0 ], POLLIN, 0 };
+		char buf[ 32 ];
+		ssize_t n = 1;
+		for ( int waited = 0; pid > 0 && n > 0 && waited < 15000 && number.find( '\n' ) == std::string::npos; waited += 100 ) {
+			if ( poll( &p, 1, 100 ) > 0 && ( n = read( fds[ 0 ], buf, sizeof buf ) ) > 0 ) {
+				number.append( buf, static_cast<size_t>( n ) );
+			}
+		}
+		close( fds[ 0 ] );
+		if ( number.find( '\n' ) != std::string::npos ) {
+			name = ":" + number.substr( 0, number.find( '\n' ) );
+		}
+	}
+	~OwnDisplay() {
+		if ( pid > 0 ) {
+			kill( pid, SIGTERM );
+			waitpid( pid, nullptr, 0 );
+		}
+	}
+	OwnDisplay( const OwnDisplay & ) = delete;
+	OwnDisplay &operator=( const OwnDisplay & ) = delete;
+
+	std::string name;
+	pid_t pid = -1;
 };
 
 }  // namespace e2e

@@ -54,6 +54,10 @@ void Send2( NetworkMan &man, uint8_t kind, uint8_t argument ) {
 	man.SendToAllGuaranteed( m, 2 );
 }
 
+long long MsSince( std::chrono::steady_clock::time_point start ) {
+	return std::chrono::duration_cast< std::chrono::milliseconds >( std::chrono::steady_clock::now() - start ).count();
+}
+
 // Calls PollJoin frame after frame until it answers something other than 0.
 int JoinResult( NetworkMan &man, double seconds ) {
 	int result = 0;
@@ -170,7 +174,7 @@ TEST_F( NetworkManTest, RepeatedAnswersOfOneSessionListItOnce ) {
 	EXPECT_EQ( client.HostCount(), 1 );
 }
 
-TEST_F( NetworkManTest, FullSessionRefusesAndPollJoinKeepsTrying ) {
+TEST_F( NetworkManTest, FullSessionRefusesTheThirdAtOnce ) {
 	StartHost();
 	NetworkMan &client = *gameEngine.networkMan;
 	client.SetPort( port );
@@ -181,13 +185,13 @@ TEST_F( NetworkManTest, FullSessionRefusesAndPollJoinKeepsTrying ) {
 	third.Init();
 	third.SetPort( port );
 	ASSERT_TRUE( third.FindHosts( "127.0.0.1" ) );
-	// Frame after frame: found, refused, tried again; never joined.
-	auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds( 1500 );
-	while ( std::chrono::steady_clock::now() < until ) {
-		ASSERT_EQ( third.PollJoin(), 0 );
-		std::this_thread::sleep_for( std::chrono::milliseconds( 16 ) );
-	}
+	// Found and refused: the join is over at once, not after the join time-out, and is not
+	// tried again.
+	const auto start = std::chrono::steady_clock::now();
+	EXPECT_EQ( JoinResult( third, kWaitSeconds ), 2 );
+	EXPECT_LT( MsSince( start ), 2000 );
 	EXPECT_EQ( third.HostCount(), 1 );
+	EXPECT_EQ( third.PollJoin(), 2 );
 	third.Shutdown();
 }
 
@@ -273,6 +277,40 @@ std::string OwnProgram() {
 	return path;
 }
 
+// This test program once more, running only the named test, with the port in its environment.
+// -1 when it could not start.
+pid_t SpawnChild( const char *test, unsigned short port ) {
+	std::string program = OwnProgram();
+	if ( program.empty() ) {
+		return -1;
+	}
+	std::string filter = std::string( "--gtest_filter=" ) + test;
+	std::string portSetting = std::string( kChildPortVariable ) + "=" + std::to_string( port );
+	std::vector< char * > env;
+	for ( char **e = environ; *e != nullptr; e++ ) {
+		env.push_back( *e );
+	}
+	env.push_back( &portSetting[ 0 ] );
+	env.push_back( nullptr );
+	char *argv[] = { &program[ 0 ], &filter[ 0 ], nullptr };
+	pid_t child = 0;
+	if ( posix_spawn( &child, program.c_str(), nullptr, nullptr, argv, env.data() ) != 0 ) {
+		return -1;
+	}
+	return child;
+}
+
+// Kills the child when the test ends early.
+struct Reaper {
+	pid_t pid;
+	~Reaper() {
+		if ( pid > 0 ) {
+			kill( pid, SIGKILL );
+			waitpid( pid, nullptr, 0 );
+		}
+	}
+};
+
 // The host side, run only as the child of TwoProcessesFindEachOtherAndTalk. Exits 0 when it got
 // the join request, answered it, and then the quit -- and nothing malformed.
 TEST( NetworkManProcessTest, HostInChildProcess ) {
@@ -306,30 +344,9 @@ TEST( NetworkManProcessTest, TwoProcessesFindEachOtherAndTalk ) {
 	// TRIVORN_NET_TEST_PORT=24950 runs this check on the game's own port, by hand.
 	const char *fixedPort = getenv( "TRIVORN_NET_TEST_PORT" );
 	const unsigned short port = fixedPort != nullptr ? (unsigned short)atoi( fixedPort ) : TestPeerPort( 1 );
-	const std::string program = OwnProgram();
-	ASSERT_FALSE( program.empty() );
-	std::string filter = "--gtest_filter=NetworkManProcessTest.HostInChildProcess";
-	std::string portSetting = std::string( kChildPortVariable ) + "=" + std::to_string( port );
-	std::vector< char * > env;
-	for ( char **e = environ; *e != nullptr; e++ ) {
-		env.push_back( *e );
-	}
-	env.push_back( &portSetting[ 0 ] );
-	env.push_back( nullptr );
-	char *argv[] = { &const_cast< std::string & >( program )[ 0 ], &filter[ 0 ], nullptr };
-	pid_t child = 0;
-	ASSERT_EQ( posix_spawn( &child, program.c_str(), nullptr, nullptr, argv, env.data() ), 0 );
-
-	// Kills the child when the test ends early.
-	struct Reaper {
-		pid_t pid;
-		~Reaper() {
-			if ( pid > 0 ) {
-				kill( pid, SIGKILL );
-				waitpid( pid, nullptr, 0 );
-			}
-		}
-	} reaper{ child };
+	const pid_t child = SpawnChild( "NetworkManProcessTest.HostInChildProcess", port );
+	ASSERT_GT( child, 0 );
+	Reaper reaper{ child };
 
 	// The child may not host yet: search again until it answers.
 	int joined = 0;
@@ -363,6 +380,65 @@ TEST( NetworkManProcessTest, TwoProcessesFindEachOtherAndTalk ) {
 	reaper.pid = 0;
 	ASSERT_TRUE( WIFEXITED( status ) );
 	EXPECT_EQ( WEXITSTATUS( status ), 0 );
+}
+
+// The joining side, run only as the child of ClosingAfterThePartnerVanished: joins, asks, and
+// stays until it is killed.
+TEST( NetworkManProcessTest, JoinInChildProcess ) {
+	const char *portText = getenv( kChildPortVariable );
+	if ( portText == nullptr ) {
+		GTEST_SKIP() << "run by ClosingAfterThePartnerVanishedKeepsTheFramesGoing";
+	}
+	gameEngine.StartNetwork();
+	NetworkMan &man = *gameEngine.networkMan;
+	man.SetPort( (unsigned short)atoi( portText ) );
+	ASSERT_TRUE( man.FindHosts( "127.0.0.1" ) );
+	ASSERT_EQ( JoinResult( man, 30.0 ), 1 );
+	Send2( man, MSG_JOIN_REQUEST, 0 );
+	std::this_thread::sleep_for( std::chrono::seconds( 60 ) );
+	gameEngine.StopNetwork();
+}
+
+// The partner's process is killed: closing the session (at the end of the game, on the main
+// thread) does not wait for acknowledgements that cannot come, and a session hosted right
+// after on the same port works.
+TEST( NetworkManProcessTest, ClosingAfterThePartnerVanishedKeepsTheFramesGoing ) {
+	if ( getenv( kChildPortVariable ) != nullptr ) {
+		GTEST_SKIP() << "the child runs only the joining side";
+	}
+	const unsigned short port = TestPeerPort( 2 );
+	ASSERT_NE( port, 0 );
+	gameEngine.StartNetwork();
+	gameEngine.networkMan->SetPort( port );
+	ASSERT_TRUE( gameEngine.networkMan->HostSession( "Trivorn MultiPlay", 2 ) );
+	const pid_t child = SpawnChild( "NetworkManProcessTest.JoinInChildProcess", port );
+	ASSERT_GT( child, 0 );
+	Reaper reaper{ child };
+	NetRecord *request = PopFrom( 2, 30.0 );
+	ASSERT_NE( request, nullptr );
+	EXPECT_EQ( request->kind, MSG_JOIN_REQUEST );
+	NetQueue.Release( request );
+
+	kill( child, SIGKILL );
+	waitpid( child, nullptr, 0 );
+	reaper.pid = 0;
+	// The game's last messages: guaranteed, never to be acknowledged.
+	Send2( *gameEngine.networkMan, MSG_SHIP_STATE, 1 );
+	Send2( *gameEngine.networkMan, MSG_QUIT, 1 );
+	const auto start = std::chrono::steady_clock::now();
+	gameEngine.StopNetwork();
+	EXPECT_LT( MsSince( start ), 1000 ) << "the close held the frame loop";
+
+	gameEngine.StartNetwork();
+	gameEngine.networkMan->SetPort( port );
+	ASSERT_TRUE( gameEngine.networkMan->HostSession( "Trivorn MultiPlay", 2 ) );
+	NetworkMan client;
+	client.Init();
+	client.SetPort( port );
+	ASSERT_TRUE( client.FindHosts( "127.0.0.1" ) );
+	EXPECT_EQ( JoinResult( client, kWaitSeconds ), 1 );
+	client.Shutdown();
+	gameEngine.StopNetwork();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct Recorder {
 	std::atomic< bool > closed{ false };
 	std::atomic< int > callsAfterClose{ 0 };
 	std::atomic< int > calls{ 0 };
+	std::atomic< int > left{ 0 };
 	PeerSession *echo = nullptr;  // when set, every message is sent back to its sender
 
 	static void Handle( void *context, const PeerEvent *event ) {
@@ -53,6 +54,8 @@ struct Recorder {
 		} else if ( event->kind == PEER_EVENT_HOST_FOUND ) {
 			std::lock_guard< std::mutex > guard( r->lock );
 			r->answers.push_back( *event->host );
+		} else if ( event->kind == PEER_EVENT_PLAYER_LEFT ) {
+			r->left++;
 		}
 	}
 	size_t MessageCount() {
@@ -145,7 +148,7 @@ TEST_F( PeerSessionTest, SearchForAnotherApplicationFindsNothingAndItsJoinIsRefu
 	EXPECT_EQ( seen.AnswerCount(), 0u );
 	ASSERT_TRUE( client.Connect( kOtherApp, Loopback( port ), kJoinTimeoutMs ) );
 	ASSERT_TRUE( WaitUntil( [ & ] { return client.ConnectStatus() != PEER_RUNNING; }, kWaitSeconds ) );
-	EXPECT_EQ( client.ConnectStatus(), PEER_FAILED );
+	EXPECT_EQ( client.ConnectStatus(), PEER_REFUSED );
 	EXPECT_EQ( host.PlayerCount(), 1 );
 }
 
@@ -233,8 +236,9 @@ TEST_F( PeerSessionTest, ThirdPeerIsRefused ) {
 	Join( client, seen );
 	ASSERT_TRUE( third.Init( Recorder::Handle, &thirdSeen ) );
 	ASSERT_TRUE( third.Connect( kApp, Loopback( port ), kJoinTimeoutMs ) );
-	ASSERT_TRUE( WaitUntil( [ & ] { return third.ConnectStatus() != PEER_RUNNING; }, kWaitSeconds ) );
-	EXPECT_EQ( third.ConnectStatus(), PEER_FAILED );
+	// Told at once, as a refusal (not a time-out the caller might try again after).
+	ASSERT_TRUE( WaitUntil( [ & ] { return third.ConnectStatus() != PEER_RUNNING; }, 2.0 ) );
+	EXPECT_EQ( third.ConnectStatus(), PEER_REFUSED );
 	EXPECT_EQ( third.LocalPlayer(), 0u );
 	EXPECT_EQ( host.PlayerCount(), 2 );
 	// A refused peer sends nowhere and is sent nothing.
@@ -251,10 +255,10 @@ TEST_F( PeerSessionTest, ThirdPeerIsRefused ) {
 	ASSERT_TRUE( retry.Init( Recorder::Handle, &retrySeen ) );
 	ASSERT_TRUE( retry.Connect( kApp, Loopback( port ), kJoinTimeoutMs ) );
 	ASSERT_TRUE( WaitUntil( [ & ] { return retry.ConnectStatus() != PEER_RUNNING; }, kWaitSeconds ) );
-	ASSERT_EQ( retry.ConnectStatus(), PEER_FAILED );
+	ASSERT_EQ( retry.ConnectStatus(), PEER_REFUSED );
 	ASSERT_TRUE( retry.Connect( kApp, Loopback( port ), kJoinTimeoutMs ) );
 	ASSERT_TRUE( WaitUntil( [ & ] { return retry.ConnectStatus() != PEER_RUNNING; }, kWaitSeconds ) );
-	EXPECT_EQ( retry.ConnectStatus(), PEER_FAILED );
+	EXPECT_EQ( retry.ConnectStatus(), PEER_REFUSED );
 }
 
 TEST_F( PeerSessionTest, ClosingFlushesTheLastGuaranteedMessages ) {
@@ -274,6 +278,22 @@ TEST_F( PeerSessionTest, ClosingFlushesTheLastGuaranteedMessages ) {
 	ASSERT_EQ( hostSeen.messages.size(), kCount );
 	EXPECT_EQ( GetCounter( hostSeen.messages.back().bytes ), kCount - 1 );
 	EXPECT_EQ( seen.callsAfterClose, 0 );
+}
+
+// What a process about to end does: close, then wait a short while for the peer to be told.
+TEST_F( PeerSessionTest, FinishClosingTellsThePeerBeforeItReturns ) {
+	Recorder seen;
+	PeerSession client;
+	Join( client, seen );
+	unsigned char quit[ 2 ] = { 6, 2 };
+	client.SendToAll( quit, sizeof( quit ), true );
+	client.Close();
+	PeerFinishClosing( 1000 );
+	// Nothing of the client is left to send anything: what the host gets was sent before.
+	ASSERT_TRUE( WaitUntil( [ & ] { return hostSeen.left > 0; }, 1.0 ) );
+	EXPECT_EQ( hostSeen.MessageCount(), 1u );
+	EXPECT_EQ( hostSeen.left, 1 );
+	EXPECT_EQ( host.PlayerCount(), 1 );
 }
 
 TEST_F( PeerSessionTest, NoHandlerCallAfterClose ) {
