@@ -71,8 +71,9 @@ class NetworkProcessor {
 public:
 	NetworkProcessor();
 
-	// Frees the remote ship, closes the session (a quit already sent is delivered first, or given
-	// up after a few seconds), and every field back as constructed but the fast timer.
+	// Frees the remote ship, closes the session (the session goes on delivering a quit already
+	// sent, a few seconds at most, without holding up the frames), and every field back as
+	// constructed but the fast timer.
 	void Reset();
 	// Hosts a session for game's ship. Only with no session or after the partner quit (the old
 	// session is closed first); false when nothing was started or the session could not be hosted
@@ -100,8 +101,7 @@ public:
 	// The host, right after each PowerUp::Spawn: gives the power-up its serial and announces it.
 	void SendPowerUpSpawned( PowerUp *powerUp );
 	// The end of this copy's game (game over or left with Y): the local ship's reports still
-	// waiting, then the quit, guaranteed, once per session. Reset waits a bounded time for its
-	// delivery.
+	// waiting, then the quit, guaranteed, once per session. It is delivered after Reset too.
 	void SendQuit();
 	// The partner's last word is in: its quit was taken (its game is over as ours is, or it left),
 	// or the session is over. A copy that left with Y waits for this, so that everything the

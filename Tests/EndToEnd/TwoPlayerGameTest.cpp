@@ -11,10 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -40,63 +38,7 @@ const char *const kRamAtOnce = "TRIVORN_TEST_RAM=99";
 const char *const kRamTheLast = "TRIVORN_TEST_RAM=1";
 const int kAttempts = 6;
 
-// A virtual display of our own: Xvfb on the first free display number, which it tells us.
-class OwnDisplay {
-public:
-	bool Start() {
-		int fds[ 2 ];
-		if ( pipe( fds ) != 0 ) {
-			return false;
-		}
-		pid = fork();
-		if ( pid == 0 ) {
-			close( fds[ 0 ] );
-			const int quiet = open( "/dev/null", O_WRONLY );
-			dup2( quiet, 1 );
-			dup2( quiet, 2 );
-			const std::string fd = std::to_string( fds[ 1 ] );
-			execlp( "Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-			        static_cast<char *>( nullptr ) );
-			_exit( 98 );
-		}
-		close( fds[ 1 ] );
-		if ( pid < 0 ) {
-			close( fds[ 0 ] );
-			return false;
-		}
-		// The number comes once the server takes connections.
-		std::string number;
-		pollfd p = { fds[ 0 ], POLLIN, 0 };
-		for ( int waited = 0; waited < 15000 && number.find( '\n' ) == std::string::npos; waited += 100 ) {
-			if ( poll( &p, 1, 100 ) > 0 ) {
-				char buf[ 32 ];
-				const ssize_t n = read( fds[ 0 ], buf, sizeof buf );
-				if ( n <= 0 ) {
-					break;
-				}
-				number.append( buf, static_cast<size_t>( n ) );
-			}
-		}
-		close( fds[ 0 ] );
-		while ( !number.empty() && ( number.back() == '\n' || number.back() == ' ' ) ) {
-			number.pop_back();
-		}
-		if ( number.empty() ) {
-			return false;
-		}
-		name = ":" + number;
-		return true;
-	}
-	~OwnDisplay() {
-		if ( pid > 0 ) {
-			kill( pid, SIGTERM );
-			waitpid( pid, nullptr, 0 );
-		}
-	}
-
-	std::string name;
-	pid_t pid = -1;
-};
+using e2e::OwnDisplay;
 
 // One copy of the program on its own display, with a copy of the game's data/ (no high
 // scores yet) and a dev.cfg of its own (windowed, no music).
@@ -420,8 +362,8 @@ protected:
 
 TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQuit ) {
 	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_TRUE( hostDisplay.Start() ) << "no virtual display for the host";
-	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
+	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
+	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-host", hostDisplay.name, "host" );
 	Copy join( "e2e-join", joinDisplay.name, "join" );
 	ConnectPair( host, join, { kShortLevel }, {} );
@@ -499,8 +441,8 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 // level runs out: both go on into the next level, on the same level, and play on there.
 TEST_F( TwoPlayerGameTest, OneShipOutWhileTheOtherClearsTheLevelBothPlayOnInTheNext ) {
 	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_TRUE( hostDisplay.Start() ) << "no virtual display for the host";
-	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
+	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
+	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-out-host", hostDisplay.name, "out-host" );
 	Copy join( "e2e-out-join", joinDisplay.name, "out-join" );
 	ConnectPair( host, join, { kTenSecondLevel }, { kRamAtOnce } );
@@ -552,8 +494,8 @@ TEST_F( TwoPlayerGameTest, OneShipOutWhileTheOtherClearsTheLevelBothPlayOnInTheN
 // and neither copy shows "Game Disconnected!" on the way.
 TEST_F( TwoPlayerGameTest, TheLastAsteroidBrokenAsTheGameEndsGivesOneFinalLevel ) {
 	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_TRUE( hostDisplay.Start() ) << "no virtual display for the host";
-	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
+	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
+	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-last-host", hostDisplay.name, "last-host" );
 	Copy join( "e2e-last-join", joinDisplay.name, "last-join" );
 	ConnectPair( host, join, { kTenSecondLevel, kRamTheLast }, { kRamAtOnce } );
@@ -580,8 +522,8 @@ TEST_F( TwoPlayerGameTest, TheLastAsteroidBrokenAsTheGameEndsGivesOneFinalLevel 
 // Disconnected!" on the way, and both end screens hold the same figures.
 TEST_F( TwoPlayerGameTest, BothShipsOutEndsBothGamesAsAGameOverWithEqualFigures ) {
 	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_TRUE( hostDisplay.Start() ) << "no virtual display for the host";
-	ASSERT_TRUE( joinDisplay.Start() ) << "no virtual display for the joining copy";
+	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
+	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-over-host", hostDisplay.name, "over-host" );
 	Copy join( "e2e-over-join", joinDisplay.name, "over-join" );
 	ConnectPair( host, join, { kRamAtOnce }, { kRamAtOnce } );
