@@ -78,7 +78,8 @@ public:
 	float testLevelTicks;
 	// Scripted runs only: above 0, the flying ship rams an asteroid without shields (and is lost)
 	// once no more than this many breaks are left to clear the level (7 a large asteroid, 3 a
-	// medium one, 1 a small one; 1: the level's last asteroid). 0 in the game.
+	// medium one, 1 a small one; 1: the level's last asteroid), and until then flies under a phase
+	// shield. 0 in the game.
 	float testRamBreaks;
 
 	// Two-player game: this copy's game is over -- its countdown runs, or both ships are out (the

@@ -339,7 +339,8 @@ void GameScreen::SpawnPowerUpsAsHost() {
 
 // A scripted run's ram: the ship's shields off and the ship just inside an asteroid's edge (on
 // the side of the field's middle), so that its own collision test breaks that one asteroid and
-// loses the ship, as a real ram does; the pieces woken in the asteroid's middle stay clear.
+// loses the ship, as a real ram does; the pieces woken in the asteroid's middle stay clear. Until
+// its time the ship flies under a phase shield (not counted as one used).
 void GameScreen::TestRam() {
 	if ( testRamBreaks <= 0.0f || !ship.alive || ship.model.entity == nullptr ) {
 		return;
@@ -354,6 +355,8 @@ void GameScreen::TestRam() {
 		}
 	}
 	if ( target == nullptr || static_cast<float>( breaks ) > testRamBreaks ) {
+		// Until then asteroids bounce off it, so that nothing else loses the ship first.
+		ship.phaseTimer = 60.0f;
 		return;
 	}
 	ship.shieldCount = 0;
