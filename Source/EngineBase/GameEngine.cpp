@@ -9,6 +9,7 @@
 
 #include "AppWindow.h"
 #include "Input.h"
+#include "TestHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,8 +101,8 @@ void GameEngine::Start() {
 	PR_InitTimer( kTimerTicksPerSecond );
 	running = true;
 
-	const char *report = std::getenv( "TRIVORN_TEST_REPORT" );
-	const char *capture = std::getenv( "TRIVORN_FRAME_CAPTURE" );
+	const char *report = TestHook( "TRIVORN_TEST_REPORT" );
+	const char *capture = TestHook( "TRIVORN_FRAME_CAPTURE" );
 	reportPath = report ? report : "";
 	capturePath = capture ? capture : "";
 	if ( !capturePath.empty() ) {

@@ -14,6 +14,7 @@
 #include "NetworkProcessor.h"
 #include "Random.h"
 #include "SoundFx.h"
+#include "TestHooks.h"
 #include "TitleScreen.h"
 
 #include <cstdio>
@@ -116,9 +117,8 @@ void WriteScreenReport( FILE *report ) {
 // Scripted runs (TRIVORN_TEST set) may make the first level short (TRIVORN_TEST_LEVEL_TICKS:
 // ticks of play) and take another UDP port (TRIVORN_TEST_PORT).
 float TestSetting( const char *name ) {
-	const char *test = std::getenv( "TRIVORN_TEST" );
-	const char *value = std::getenv( name );
-	if ( !test || !*test || !value ) {
+	const char *value = TestHook( name );
+	if ( !value ) {
 		return 0.0f;
 	}
 	const float number = static_cast<float>( std::atof( value ) );
