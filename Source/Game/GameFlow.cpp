@@ -125,6 +125,20 @@ float TestSetting( const char *name ) {
 	return number > 0.0f ? number : 0.0f;
 }
 
+// A fatal error in any screen: what the normal end below frees is freed all the same. Each
+// screen's Cleanup frees only what it holds, so a screen that is not up costs nothing here.
+void ReleaseForFatal() {
+	titleScreen.Cleanup();
+	gameScreen.Cleanup();
+	endScreen.Cleanup();
+	multiplayerScreen.Free();
+	soundFx.Shutdown();
+	if ( DevConfig.music ) {
+		mp3Man.Free();
+	}
+	PR_CloseLibrary();
+}
+
 }  // namespace
 
 const char *DataArchiveFor( int lowDetail ) {
@@ -134,6 +148,7 @@ const char *DataArchiveFor( int lowDetail ) {
 void GameFlow( int, char ** ) {
 	trv::srand( static_cast<unsigned int>( std::time( nullptr ) ) );
 	gameEngine.Start();
+	GameEngineSetReleaseHook( ReleaseForFatal );
 	GameEngineSetReportHook( WriteScreenReport );
 	gameScreen.testLevelTicks = TestSetting( "TRIVORN_TEST_LEVEL_TICKS" );
 	const float port = TestSetting( "TRIVORN_TEST_PORT" );
@@ -173,6 +188,7 @@ void GameFlow( int, char ** ) {
 		mp3Man.Free();
 	}
 	PR_CloseLibrary();
+	GameEngineSetReleaseHook( nullptr );
 	gameEngine.Shutdown();
 	GameEngineSetReportHook( nullptr );
 }
