@@ -10,6 +10,7 @@
 #include "EngineCore.h"
 #include "EngineFiles.h"
 #include "EngineScene.h"
+#include "EngineZip_local.h"
 
 #include "Paths.h"
 
@@ -115,20 +116,28 @@ bool EngineArchiveRead( const char *name, std::vector<unsigned char> &out, std::
 			return Refuse( why, kEngineNoSuchFile );
 		}
 	}
+	return EngineZipReadMember( archive, it->second, kEngineMaxFileBytes, out, why, &lastReadBytes );
+}
+
+bool EngineZipReadMember( zip_t *z, zip_uint64_t index, size_t limit, std::vector<unsigned char> &out, std::string *why,
+                          size_t *held ) {
+	std::vector<unsigned char>().swap( out );
+	if ( held ) {
+		*held = 0;
+	}
 	zip_stat_t st;
 	zip_stat_init( &st );
-	if ( zip_stat_index( archive, it->second, 0, &st ) != 0 || !( st.valid & ZIP_STAT_SIZE ) ) {
-		return Refuse( why, "its entry in the data archive is damaged" );
+	if ( zip_stat_index( z, index, 0, &st ) != 0 || !( st.valid & ZIP_STAT_SIZE ) ) {
+		return Refuse( why, "its entry in the archive is damaged" );
 	}
-	if ( st.size > kEngineMaxFileBytes ) {
-		return Refuse( why, "its entry in the data archive claims more than the engine reads (64 MiB)" );
+	if ( st.size > limit ) {
+		return Refuse( why, "its entry in the archive claims more than the engine reads" );
 	}
-	zip_file_t *f = zip_fopen_index( archive, it->second, 0 );
+	zip_file_t *f = zip_fopen_index( z, index, 0 );
 	if ( !f ) {
-		return Refuse( why, "its entry in the data archive cannot be opened" );
+		return Refuse( why, "its entry in the archive cannot be opened" );
 	}
-	// The buffer grows with what really comes, never past the size the headers claim: a header
-	// that claims more than the member holds costs only what it holds.
+	// A header that claims more than the member holds costs only what it holds.
 	const size_t claimed = static_cast<size_t>( st.size );
 	size_t got = 0;
 	bool failed = false;
@@ -147,13 +156,15 @@ bool EngineArchiveRead( const char *name, std::vector<unsigned char> &out, std::
 	// One byte more would mean a member longer than its headers say.
 	unsigned char extra;
 	const bool longer = got == claimed && !failed && zip_fread( f, &extra, 1 ) > 0;
-	lastReadBytes = out.capacity();
+	if ( held ) {
+		*held = out.capacity();
+	}
 	zip_fclose( f );
 	if ( failed || got != claimed || longer ) {
 		std::vector<unsigned char>().swap( out );
-		return Refuse( why, failed ? "its data in the archive is damaged"
-		                  : longer ? "its data in the archive is longer than its header says"
-		                           : "its data in the archive is shorter than its header says" );
+		return Refuse( why, failed   ? "its data in the archive is damaged"
+		                    : longer ? "its data in the archive is longer than its header says"
+		                             : "its data in the archive is shorter than its header says" );
 	}
 	return true;
 }
