@@ -95,6 +95,18 @@ Bytes JpegClaiming( Bytes jpg, unsigned w, unsigned h ) {
 	return jpg;
 }
 
+// The image is refused from its header, with a reason, and does not load as a texture.
+void ExpectRefused( const char *name, const Bytes &data ) {
+	SCOPED_TRACE( name );
+	EngineImageHeader header;
+	std::string reason;
+	EXPECT_FALSE( EngineCheckImage( data.data(), data.size(), header, reason ) );
+	EXPECT_FALSE( reason.empty() );
+	EXPECT_EQ( header.kind, IMAGE_NONE );
+	ASSERT_TRUE( fixtures::WriteFile( name, data ) );
+	EXPECT_LT( PR_LoadTexture( name ), 0 );
+}
+
 }  // namespace
 
 TEST_F( ImageCheckTest, EachDocumentedFormatIsRecognisedWithItsSize ) {
@@ -195,14 +207,7 @@ TEST_F( ImageCheckTest, BadHeadersAreRefusedBeforeDecoding ) {
 		{ "iff.tga", fixtures::FromText( "FORM\x00\x00\x00\x20ILBMBMHD\x00\x00\x00\x14" ) },
 	};
 	for ( const auto &c : cases ) {
-		SCOPED_TRACE( c.name );
-		EngineImageHeader header;
-		std::string reason;
-		EXPECT_FALSE( EngineCheckImage( c.data.data(), c.data.size(), header, reason ) );
-		EXPECT_FALSE( reason.empty() );
-		EXPECT_EQ( header.kind, IMAGE_NONE );
-		ASSERT_TRUE( fixtures::WriteFile( c.name, c.data ) );
-		EXPECT_LT( PR_LoadTexture( c.name ), 0 );
+		ExpectRefused( c.name, c.data );
 	}
 }
 
@@ -228,13 +233,7 @@ TEST_F( ImageCheckTest, CompressedImagesThatCannotHoldTheirSizeAreRefusedBeforeD
 		{ "pcx-rle-4096.pcx", bigPcx },
 	};
 	for ( const auto &c : refused ) {
-		SCOPED_TRACE( c.name );
-		EngineImageHeader header;
-		std::string reason;
-		EXPECT_FALSE( EngineCheckImage( c.data.data(), c.data.size(), header, reason ) );
-		EXPECT_FALSE( reason.empty() );
-		ASSERT_TRUE( fixtures::WriteFile( c.name, c.data ) );
-		EXPECT_LT( PR_LoadTexture( c.name ), 0 );
+		ExpectRefused( c.name, c.data );
 	}
 
 	const struct {
