@@ -241,6 +241,11 @@ void PR_Log( const char *format, ... ) __attribute__( ( format( printf, 1, 2 ) )
 // a normal shutdown would, so that mem.log names only real leaks; null: none.
 typedef void ( *PR_FatalReleaseFn )();
 void PR_SetFatalRelease( PR_FatalReleaseFn release );
+// A routine of the application told of each file a loader of the engine (a texture, a model, a
+// sound) could not use: the name it was given and why, in words; null: none. The loaders'
+// results are as before; the same line goes to the log.
+typedef void ( *PR_LoadFailureFn )( const char *file, const char *reason );
+void PR_SetLoadFailureReport( PR_LoadFailureFn report );
 // The routine that shows PR_FatalError's box (Platform/System registers one); null: stderr.
 typedef void ( *PR_MessageBoxFn )( const char *text, const char *caption );
 void PR_SetFatalMessageBox( PR_MessageBoxFn show );

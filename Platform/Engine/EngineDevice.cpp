@@ -18,6 +18,7 @@
 
 #include "AppWindow_local.h"
 #include "MessageBox.h"
+#include "TestHooks.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -513,11 +514,11 @@ void PaceFrame() {
 	}
 }
 
-// With TRIVORN_FIRST_FRAME_FILE set, the wall-clock time of the first presented frame (seconds
+// With TRIVORN_FIRST_FRAME_FILE set in a test run, the wall-clock time of the first presented frame (seconds
 // since the epoch) goes into that file: the start-up benchmark's measure.
 void MarkFirstFrame() {
 	static bool marked = false;
-	const char *path = marked ? nullptr : std::getenv( "TRIVORN_FIRST_FRAME_FILE" );
+	const char *path = marked ? nullptr : TestHook( "TRIVORN_FIRST_FRAME_FILE" );
 	marked = true;
 	if ( path && *path ) {
 		const double now = std::chrono::duration<double>( std::chrono::system_clock::now().time_since_epoch() ).count();

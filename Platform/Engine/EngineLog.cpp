@@ -2,9 +2,11 @@
 //
 // Offers   PR_Log (time-stamped lines in pr.log while logging is on; off by default),
 //          PR_FatalError (shutdown, the message box of Platform/System owned by the window,
-//          exit code 1) and a hook that may show the box instead.
+//          exit code 1), a hook that may show the box instead, and the application's routine
+//          told of each file a loader could not use.
 // Needs    the working folder to be writable for pr.log.
 #include "EngineCore.h"
+#include "EngineFiles.h"
 #include "EngineFrame_local.h"
 
 // Platform/System's message box (MessageBox.h); a program without it writes stderr only.
@@ -22,6 +24,7 @@ namespace {
 int loggingOn = 0;
 PR_MessageBoxFn messageBox = nullptr;
 PR_FatalReleaseFn fatalRelease = nullptr;
+PR_LoadFailureFn loadFailure = nullptr;
 const char kLogFile[] = "pr.log";
 
 }  // namespace
@@ -54,6 +57,19 @@ void PR_Log( const char *format, ... ) {
 
 void PR_SetFatalRelease( PR_FatalReleaseFn release ) {
 	fatalRelease = release;
+}
+
+void PR_SetLoadFailureReport( PR_LoadFailureFn report ) {
+	loadFailure = report;
+}
+
+void EngineReportLoadFailure( const char *file, const char *reason ) {
+	const char *name = file ? file : "";
+	const char *why = reason && *reason ? reason : "it cannot be used";
+	PR_Log( "Unable to load %s: %s", name, why );
+	if ( loadFailure ) {
+		loadFailure( name, why );
+	}
 }
 
 void PR_SetFatalMessageBox( PR_MessageBoxFn show ) {

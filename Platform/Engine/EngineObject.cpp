@@ -179,8 +179,9 @@ PR_Object *PR_LoadPRO( const char *file, int flags ) {
 		return nullptr;
 	}
 	std::vector<unsigned char> objBytes, mtlBytes;
-	if ( !EngineReadFile( file, objBytes ) ) {
-		PR_Log( "Unable to read model %s", file );
+	std::string why;
+	if ( !EngineReadFile( file, objBytes, &why ) ) {
+		EngineReportLoadFailure( file, why.c_str() );
 		return nullptr;
 	}
 	const bool haveMtl = EngineReadFile( MtlNameFor( file ).c_str(), mtlBytes );
@@ -194,7 +195,10 @@ PR_Object *PR_LoadPRO( const char *file, int flags ) {
 	const bool parsed = tinyobj::LoadObj( &attrib, &shapes, &materials, &warn, &err, &objStream,
 	                                      haveMtl ? &mtlReader : nullptr, true );
 	if ( !parsed ) {
-		PR_Log( "Model %s not read: %s", file, err.c_str() );
+		while ( !err.empty() && ( err.back() == '\n' || err.back() == '\r' || err.back() == ' ' ) ) {
+			err.pop_back();
+		}
+		EngineReportLoadFailure( file, err.empty() ? "the model cannot be read" : ( "the model cannot be read: " + err ).c_str() );
 		return nullptr;
 	}
 	std::vector<int> tableIndex( materials.size(), -1 );
@@ -274,7 +278,7 @@ PR_Object *PR_LoadPRO( const char *file, int flags ) {
 		}
 	}
 	if ( groupOrder.empty() ) {
-		PR_Log( "Model %s has no triangles", file );
+		EngineReportLoadFailure( file, "the model has no triangles" );
 		return nullptr;
 	}
 	PR_Object *object = NewObject();

@@ -109,23 +109,27 @@ bool FromSurface( SDL_Surface *surface, int &width, int &height, std::vector<uns
 
 }  // namespace
 
-bool EngineDecodeImage( const unsigned char *data, size_t size, int &width, int &height, std::vector<unsigned char> &rgba ) {
+bool EngineDecodeImage( const unsigned char *data, size_t size, int &width, int &height, std::vector<unsigned char> &rgba,
+                        std::string *why ) {
 	EngineImageHeader header;
 	std::string reason;
 	if ( !EngineCheckImage( data, size, header, reason ) ) {
-		PR_Log( "Image refused: %s", reason.c_str() );
+		if ( why ) {
+			*why = reason;
+		}
 		return false;
 	}
+	bool ok = false;
 	if ( header.kind == IMAGE_DDS ) {
-		return EngineDecodeDds( data, size, width, height, rgba );
+		ok = EngineDecodeDds( data, size, width, height, rgba );
+	} else if ( SDL_RWops *rw = SDL_RWFromConstMem( data, static_cast<int>( size ) ) ) {
+		ok = FromSurface( IMG_LoadTyped_RW( rw, 0, EngineImageTypeName( header.kind ) ), width, height, rgba ) &&
+		     width == header.width && height == header.height;
+		SDL_RWclose( rw );
 	}
-	SDL_RWops *rw = SDL_RWFromConstMem( data, static_cast<int>( size ) );
-	if ( !rw ) {
-		return false;
+	if ( !ok && why ) {
+		*why = "its pixels cannot be decoded";
 	}
-	const bool ok = FromSurface( IMG_LoadTyped_RW( rw, 0, EngineImageTypeName( header.kind ) ), width, height, rgba ) &&
-	                width == header.width && height == header.height;
-	SDL_RWclose( rw );
 	return ok;
 }
 
@@ -186,13 +190,14 @@ int PR_LoadTexture( const char *file ) {
 	}
 	const int slot = FreeSlot();
 	if ( slot < 0 ) {
-		PR_Log( "Texture table full loading %s", file );
+		EngineReportLoadFailure( file, "the texture table is full" );
 		return -1;
 	}
 	std::vector<unsigned char> bytes;
 	EngineTexture t;
-	if ( !EngineReadFile( file, bytes ) || !EngineDecodeImage( bytes.data(), bytes.size(), t.width, t.height, t.rgba ) ) {
-		PR_Log( "Unable to load texture %s", file );
+	std::string why;
+	if ( !EngineReadFile( file, bytes, &why ) || !EngineDecodeImage( bytes.data(), bytes.size(), t.width, t.height, t.rgba, &why ) ) {
+		EngineReportLoadFailure( file, why.c_str() );
 		return -1;
 	}
 	KeepCompact( t, bytes );

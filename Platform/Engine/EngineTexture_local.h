@@ -30,6 +30,8 @@ void EngineForgetTextureUploads();
 // A DXT1/3/5 .dds file (one EngineDecodeDds reads): its kind and the top level's blocks.
 bool EngineDdsBlocks( const unsigned char *data, size_t size, int &kind, const unsigned char *&blocks, size_t &bytes );
 
-// Decoders: RGBA8 rows top to bottom; false when the data is not such an image.
+// Decoders: RGBA8 rows top to bottom; false when the data is not such an image (with the
+// reason in why when it is given).
 bool EngineDecodeDds( const unsigned char *data, size_t size, int &width, int &height, std::vector<unsigned char> &rgba );
-bool EngineDecodeImage( const unsigned char *data, size_t size, int &width, int &height, std::vector<unsigned char> &rgba );
+bool EngineDecodeImage( const unsigned char *data, size_t size, int &width, int &height, std::vector<unsigned char> &rgba,
+                        std::string *why = nullptr );

@@ -9,6 +9,7 @@
 #include "EngineText.h"
 #include "EngineCore.h"
 #include "EngineScene_local.h"
+#include "EngineZip_local.h"
 #include "Font_local.h"
 #include "ImageCheck_local.h"
 #include "Paths.h"
@@ -31,8 +32,8 @@ constexpr zip_uint64_t kMaxAtlasBytes = 64u << 20;
 
 unsigned int loadSerial = 0;
 
-// Reads one entry, found regardless of case, into out. False when it is missing, too big or
-// cannot be read whole.
+// Reads one entry, found regardless of case, into out, at no more than it holds. False when it
+// is missing, too big or cannot be read whole.
 bool ReadEntry( zip_t *za, const char *name, zip_uint64_t limit, std::vector<unsigned char> &out,
                 std::string &reason ) {
 	const zip_int64_t index = zip_name_locate( za, name, ZIP_FL_NOCASE );
@@ -40,23 +41,9 @@ bool ReadEntry( zip_t *za, const char *name, zip_uint64_t limit, std::vector<uns
 		reason = std::string( "no entry " ) + name;
 		return false;
 	}
-	zip_stat_t st;
-	zip_stat_init( &st );
-	if ( zip_stat_index( za, static_cast<zip_uint64_t>( index ), 0, &st ) != 0 || !( st.valid & ZIP_STAT_SIZE ) ||
-	     st.size > limit ) {
-		reason = std::string( "entry too big or unreadable: " ) + name;
-		return false;
-	}
-	zip_file_t *f = zip_fopen_index( za, static_cast<zip_uint64_t>( index ), 0 );
-	if ( !f ) {
-		reason = std::string( "cannot open entry " ) + name;
-		return false;
-	}
-	out.assign( static_cast<size_t>( st.size ), 0 );
-	const zip_int64_t got = out.empty() ? 0 : zip_fread( f, out.data(), st.size );
-	zip_fclose( f );
-	if ( got < 0 || static_cast<zip_uint64_t>( got ) != st.size ) {
-		reason = std::string( "cannot read entry " ) + name;
+	std::string why;
+	if ( !EngineZipReadMember( za, static_cast<zip_uint64_t>( index ), limit, out, &why ) ) {
+		reason = std::string( "entry " ) + name + ": " + why;
 		return false;
 	}
 	return true;

@@ -3,11 +3,13 @@
 // Offers   EngineCheckImage, EngineImageTypeName (ImageCheck_local.h).
 // A file is decoded only once its header has been read here: a format we do not document, a
 // size over the engine's limits, a PNG chunk or JPEG segment running past the end of the file,
-// or an uncompressed image with fewer pixel bytes than its size needs is refused, so that no
+// an uncompressed image with fewer pixel bytes than its size needs, or a compressed one whose
+// data is too short to stand for its size (RLE TGA and PCX, PNG, JPEG) is refused, so that no
 // decoder ever sizes a huge allocation from a small file or reads on past its end.
 // Needs    nothing; every read is checked against the data's size first.
 #include "ImageCheck_local.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +30,12 @@ uint16_t Be16( const unsigned char *p ) {
 uint32_t Be32( const unsigned char *p ) {
 	return uint32_t( p[0] ) << 24 | uint32_t( p[1] ) << 16 | uint32_t( p[2] ) << 8 | uint32_t( p[3] );
 }
+
+// What one byte of compressed data can stand for at the most: deflate (PNG) about 1032 bytes;
+// an RLE packet of a TGA 128 pixels (in 1 byte and one pixel's); a PCX run 63 bytes (in 2).
+const unsigned long long kDeflateMostPerByte = 1032;
+const unsigned long long kTgaPacketPixels = 128;
+const unsigned long long kPcxRunBytes = 63;
 
 bool Fail( std::string &reason, const char *why ) {
 	reason = why;
@@ -67,6 +75,7 @@ bool CheckDds( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 bool CheckPng( const unsigned char *d, size_t size, EngineImageHeader &h, std::string &reason ) {
 	size_t at = 8;
 	bool header = false, pixels = false;
+	unsigned long long rowBytes = 0, packed = 0;
 	while ( size - at >= 12 ) {
 		const uint32_t length = Be32( d + at );
 		const unsigned char *type = d + at + 4;
@@ -87,12 +96,20 @@ bool CheckPng( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 			if ( !SizeFits( w, hh, reason ) ) {
 				return false;
 			}
+			const unsigned depth = d[at + 16], colourType = d[at + 17];
+			const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+			rowBytes = ( static_cast<unsigned long long>( w ) * channels * depth + 7 ) / 8;
 			header = Sized( h, w, hh );
 		} else if ( std::memcmp( type, "IDAT", 4 ) == 0 ) {
 			pixels = true;
+			packed += length;
 		} else if ( std::memcmp( type, "IEND", 4 ) == 0 ) {
 			if ( !pixels ) {
 				return Fail( reason, "the PNG holds no pixel data" );
+			}
+			// Deflate makes at most about 1032 bytes of one; the rows' filter bytes not counted.
+			if ( packed * kDeflateMostPerByte < rowBytes * static_cast<unsigned long long>( h.height ) ) {
+				return Fail( reason, "the PNG's pixel data is too short for its size" );
 			}
 			return true;
 		}
@@ -101,11 +118,28 @@ bool CheckPng( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	return Fail( reason, header ? "the PNG is cut short" : "the PNG header is cut short" );
 }
 
+// The 8x8 blocks of all the frame's components: each covers the picture at its own sampling.
+unsigned long long JpegBlocks( const unsigned char *component, int count, int width, int height ) {
+	int most[2] = { 1, 1 };
+	for ( int i = 0; i < count; i++ ) {
+		most[0] = std::max( most[0], component[3 * i + 1] >> 4 );
+		most[1] = std::max( most[1], component[3 * i + 1] & 15 );
+	}
+	unsigned long long blocks = 0;
+	for ( int i = 0; i < count; i++ ) {
+		const long long across = ( static_cast<long long>( width ) * ( component[3 * i + 1] >> 4 ) + most[0] - 1 ) / most[0];
+		const long long down = ( static_cast<long long>( height ) * ( component[3 * i + 1] & 15 ) + most[1] - 1 ) / most[1];
+		blocks += static_cast<unsigned long long>( ( across + 7 ) / 8 ) * static_cast<unsigned long long>( ( down + 7 ) / 8 );
+	}
+	return blocks;
+}
+
 // Walks the segments up to the start of the scan: every one inside the file, a frame header
 // with the size before it.
 bool CheckJpeg( const unsigned char *d, size_t size, EngineImageHeader &h, std::string &reason ) {
 	size_t at = 2;
 	bool frame = false;
+	unsigned long long blocks = 0;
 	while ( at + 4 <= size ) {
 		if ( d[at] != 0xff ) {
 			return Fail( reason, "a JPEG segment does not start with its marker" );
@@ -135,14 +169,24 @@ bool CheckJpeg( const unsigned char *d, size_t size, EngineImageHeader &h, std::
 			if ( !SizeFits( w, hh, reason ) ) {
 				return false;
 			}
-			if ( components < 1 || components > 4 ) {
+			if ( components < 1 || components > 4 || length < 8 + 3u * components ) {
 				return Fail( reason, "the JPEG has an unusable number of components" );
 			}
+			if ( marker >= 0xc9 ) {
+				// An arithmetic coder can say a large picture in a few bytes: no bound holds.
+				return Fail( reason, "the JPEG is arithmetic-coded, which the engine does not read" );
+			}
+			blocks = JpegBlocks( d + at + 10, components, w, hh );
 			frame = Sized( h, w, hh );
 		}
 		if ( marker == 0xda ) {
 			if ( !frame ) {
 				return Fail( reason, "the JPEG scan comes before its frame header" );
+			}
+			// Every 8x8 block of every component has its DC value coded, in one bit at the least.
+			const size_t scan = size - at - 2 - length;
+			if ( static_cast<unsigned long long>( scan ) * 8 < blocks ) {
+				return Fail( reason, "the JPEG's scan data is too short for its size" );
 			}
 			return true;
 		}
@@ -215,8 +259,12 @@ bool CheckPcx( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	if ( lineBytes > 0x7fff ) {
 		return Fail( reason, "the PCX rows are longer than a PCX can say" );  // a signed field
 	}
-	if ( encoding == 0 && lineBytes * planes * static_cast<unsigned long long>( hh ) > size - 128 ) {
+	const unsigned long long bytes = lineBytes * planes * static_cast<unsigned long long>( hh );
+	if ( encoding == 0 && bytes > size - 128 ) {
 		return Fail( reason, "the PCX has fewer pixel bytes than its size needs" );
+	}
+	if ( encoding == 1 && bytes * 2 > ( size - 128 ) * kPcxRunBytes ) {
+		return Fail( reason, "the PCX's packed pixels are too few for its size" );
 	}
 	return Sized( h, w, hh );
 }
@@ -251,6 +299,10 @@ bool CheckTga( const unsigned char *d, size_t size, EngineImageHeader &h, std::s
 	const unsigned long long pixels = static_cast<unsigned long long>( w ) * hh * ( ( bits + 7 ) / 8 );
 	if ( start >= size || ( type < 9 && pixels > size - start ) ) {
 		return Fail( reason, "the TGA has fewer pixel bytes than its size needs" );
+	}
+	const unsigned long long packets = ( static_cast<unsigned long long>( w ) * hh + kTgaPacketPixels - 1 ) / kTgaPacketPixels;
+	if ( type >= 9 && packets * ( 1 + ( bits + 7 ) / 8 ) > size - start ) {
+		return Fail( reason, "the TGA's packed pixels are too few for its size" );
 	}
 	return Sized( h, w, hh );
 }

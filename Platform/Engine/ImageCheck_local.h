@@ -28,8 +28,9 @@ struct EngineImageHeader {
 
 // Recognises the format by content (PNG, JPEG, BMP, PCX and DDS by their signatures, TGA by a
 // header that holds together) and checks the header: the size within the engine's limits, every
-// PNG chunk and JPEG segment inside the file, and the pixels of an uncompressed image present in
-// full. False, with a short reason, for anything else; then nothing may be decoded.
+// PNG chunk and JPEG segment inside the file, the pixels of an uncompressed image present in
+// full, and a compressed image's data (RLE TGA and PCX, PNG's deflate, JPEG's scan) enough for
+// its size. An arithmetic-coded JPEG is refused (nothing bounds what its data can stand for). False, with a short reason, for anything else; then nothing may be decoded.
 bool EngineCheckImage( const unsigned char *data, size_t size, EngineImageHeader &header, std::string &reason );
 
 // SDL2_image's type name of a kind ("PNG", "JPG", "BMP", "PCX", "TGA"), or null (DDS: our own reader).

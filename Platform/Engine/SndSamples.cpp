@@ -23,10 +23,13 @@ static uint16_t ReadU16( const unsigned char *p ) {
 	return static_cast<uint16_t>( p[0] | p[1] << 8 );
 }
 
-bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out ) {
+bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out, const char **why ) {
+	const char *unused = nullptr;
+	const char *&reason = why ? *why : unused;
 	const uint16_t kFormatPcm = 1;
 	const uint16_t kFormatExtensible = 0xFFFE;
 	if ( !bytes || size < 12 || std::memcmp( bytes, "RIFF", 4 ) != 0 || std::memcmp( bytes + 8, "WAVE", 4 ) != 0 ) {
+		reason = size == 0 ? "the file is empty" : "not a RIFF/WAVE file";
 		return false;
 	}
 	bool haveFormat = false;
@@ -41,6 +44,7 @@ bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out ) {
 		const size_t available = size - body;
 		if ( std::memcmp( chunk, "fmt ", 4 ) == 0 ) {
 			if ( length < 16 || length > available ) {
+				reason = "the format chunk is cut short";
 				return false;
 			}
 			const unsigned char *f = bytes + body;
@@ -53,13 +57,19 @@ bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out ) {
 			rate = static_cast<int>( ReadU32( f + 4 ) );
 			const int blockAlign = ReadU16( f + 12 );
 			bits = ReadU16( f + 14 );
-			if ( tag != kFormatPcm || ( channels != 1 && channels != 2 ) || ( bits != 8 && bits != 16 ) || rate <= 0 ||
+			if ( tag != kFormatPcm ) {
+				reason = "not PCM sound (ADPCM, float or another coding)";
+				return false;
+			}
+			if ( ( channels != 1 && channels != 2 ) || ( bits != 8 && bits != 16 ) || rate <= 0 ||
 			     blockAlign != channels * bits / 8 ) {
+				reason = "not 8 or 16-bit mono or stereo sound";
 				return false;
 			}
 			haveFormat = true;
 		} else if ( std::memcmp( chunk, "data", 4 ) == 0 ) {
 			if ( !haveFormat ) {
+				reason = "the sound data comes before its format";
 				return false;
 			}
 			// A file cut short keeps the frames it still has.
@@ -67,6 +77,7 @@ bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out ) {
 			const size_t frame = static_cast<size_t>( channels * bits / 8 );
 			dataBytes -= dataBytes % frame;
 			if ( dataBytes == 0 ) {
+				reason = "its sound data is empty";
 				return false;
 			}
 			out.channels = channels;
@@ -77,6 +88,7 @@ bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out ) {
 			return true;
 		}
 		if ( length > available ) {
+			reason = "a chunk runs past the end of the file";
 			return false;
 		}
 		// Chunks are padded to an even length.
@@ -86,6 +98,7 @@ bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out ) {
 		}
 		at = body + next;
 	}
+	reason = haveFormat ? "it holds no sound data" : "it has no format chunk";
 	return false;
 }
 
@@ -105,14 +118,22 @@ int SND_LoadWAV( const char *file ) {
 		++slot;
 	}
 	std::vector<unsigned char> bytes;
-	if ( !EngineReadFile( file, bytes ) ) {
-		return SND_LOAD_NO_FILE;
+	std::string why;
+	if ( !EngineReadFile( file, bytes, &why ) ) {
+		if ( why == kEngineNoSuchFile ) {
+			return SND_LOAD_NO_FILE;
+		}
+		EngineReportLoadFailure( file, why.c_str() );
+		return -1;
 	}
 	if ( slot == snd.samples.size() ) {
+		EngineReportLoadFailure( file, "the sample table is full" );
 		return -1;
 	}
 	SndWavData wav;
-	if ( !SndParseWav( bytes.data(), bytes.size(), wav ) || wav.bytes > 0x7fffffffu ) {
+	const char *refused = nullptr;
+	if ( !SndParseWav( bytes.data(), bytes.size(), wav, &refused ) ) {
+		EngineReportLoadFailure( file, refused );
 		return -1;
 	}
 	ALenum format;

@@ -38,8 +38,8 @@ struct SndWavData {
 
 // Reads a RIFF/WAVE file's format and data chunks. False when it is not RIFF/WAVE, not PCM,
 // not 8/16-bit mono/stereo, or holds no sound data; every chunk size is checked against the
-// bytes there are.
-bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out );
+// bytes there are. The reason, in words, goes to why when it is given.
+bool SndParseWav( const unsigned char *bytes, size_t size, SndWavData &out, const char **why = nullptr );
 
 // Stops every voice that plays a sample and detaches its buffer (before samples are freed).
 void SndDetachAllVoices();

@@ -12,6 +12,7 @@ static const char kVersionLetter = 'b';
 static const char kBuildDate[] = "Jan 31 2002";
 static const size_t kCaptionBytes = 52;
 static const size_t kTextBytes = 200;  // a longer text is cut to 199 characters
+static const char kSourceFile[] = "Source\\EngineBase\\ErrorReport";
 
 void FatalError( const char *message, const char *sourceFile, int line ) {
 	char caption[kCaptionBytes];
@@ -30,6 +31,12 @@ void LogError( const char *message, const char *sourceFile, int line ) {
 	}
 	std::fprintf( f, "Error: %s   at %s (%d)\n", message ? message : "", sourceFile ? sourceFile : "", line );
 	std::fclose( f );
+}
+
+void LogLoadFailure( const char *file, const char *reason ) {
+	char message[kTextBytes];
+	std::snprintf( message, sizeof message, "Cannot use %s: %s", file ? file : "", reason ? reason : "" );
+	LogError( message, kSourceFile, __LINE__ );
 }
 
 // The single-byte code page of the game's texts: Latin-1, with the printable characters

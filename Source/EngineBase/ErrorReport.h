@@ -12,6 +12,10 @@
 // when the file cannot be opened, the same as FatalError.
 void LogError( const char *message, const char *sourceFile, int line );
 
+// The engine's word on a file it could not use (PR_SetLoadFailureReport): one error.log line
+// "Cannot use <file>: <reason>", through LogError.
+void LogLoadFailure( const char *file, const char *reason );
+
 // The text in the game's single-byte code page as wide characters, terminated; the
 // destination holds strlen( source ) + 1 characters. Null pointers: nothing is written.
 void ToWide( wchar_t *destination, const char *source );

@@ -3,12 +3,14 @@
 
 #include "AppShell.h"
 #include "EngineCore.h"
+#include "ErrorReport.h"
 #include "Keyboard.h"
 #include "ObjectManager.h"
 #include "Render.h"
 
 #include "AppWindow.h"
 #include "Input.h"
+#include "TestHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,11 @@ static std::string capturePath;
 static unsigned int polls;
 static GameEngineFrameHookFn frameHook;
 static GameEngineReportHookFn reportHook;
+static GameEngineReleaseHookFn releaseHook;
+
+void GameEngineSetReleaseHook( GameEngineReleaseHookFn hook ) {
+	releaseHook = hook;
+}
 
 void GameEngineSetReportHook( GameEngineReportHookFn hook ) {
 	reportHook = hook;
@@ -78,6 +85,10 @@ namespace {
 
 // A fatal error after start-up: what Shutdown frees is freed all the same.
 void ReleaseForFatal() {
+	if ( GameEngineReleaseHookFn release = releaseHook ) {
+		releaseHook = nullptr;  // once, even when the release itself ends in a fatal error
+		release();
+	}
 	gameEngine.Shutdown();
 }
 
@@ -93,6 +104,7 @@ void GameEngine::Start() {
 	keyboard = new Keyboard;
 	objectManager = new ObjectManager;
 	PR_SetFatalRelease( ReleaseForFatal );
+	PR_SetLoadFailureReport( LogLoadFailure );
 
 	render->Init();
 	// A keyboard that could not be made has shown its box; the game runs without keys.
@@ -100,8 +112,8 @@ void GameEngine::Start() {
 	PR_InitTimer( kTimerTicksPerSecond );
 	running = true;
 
-	const char *report = std::getenv( "TRIVORN_TEST_REPORT" );
-	const char *capture = std::getenv( "TRIVORN_FRAME_CAPTURE" );
+	const char *report = TestHook( "TRIVORN_TEST_REPORT" );
+	const char *capture = TestHook( "TRIVORN_FRAME_CAPTURE" );
 	reportPath = report ? report : "";
 	capturePath = capture ? capture : "";
 	if ( !capturePath.empty() ) {
@@ -111,6 +123,7 @@ void GameEngine::Start() {
 
 void GameEngine::Shutdown() {
 	PR_SetFatalRelease( nullptr );
+	PR_SetLoadFailureReport( nullptr );
 	if ( objectManager ) {
 		objectManager->Clear();
 		delete objectManager;

@@ -46,5 +46,11 @@ void GameEngineSetFrameHook( GameEngineFrameHookFn hook );
 typedef void ( *GameEngineReportHookFn )( FILE *report );
 void GameEngineSetReportHook( GameEngineReportHookFn hook );
 
+// A fatal error after GameEngine::Start: called once, before the engine object is shut down,
+// to free what the game's own normal end frees (its screens, sounds and music), so that
+// mem.log names only real leaks; null: none.
+typedef void ( *GameEngineReleaseHookFn )();
+void GameEngineSetReleaseHook( GameEngineReleaseHookFn hook );
+
 // Ticks (1/60 s) between the two latest calls of GameEngine::Poll or GameEngine::Update.
 extern float FrameTime;

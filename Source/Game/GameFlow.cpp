@@ -14,6 +14,7 @@
 #include "NetworkProcessor.h"
 #include "Random.h"
 #include "SoundFx.h"
+#include "TestHooks.h"
 #include "TitleScreen.h"
 
 #include <cstdio>
@@ -117,13 +118,26 @@ void WriteScreenReport( FILE *report ) {
 // ticks of play), have the ship ram an asteroid (TRIVORN_TEST_RAM: once no more than this many
 // breaks are left in the level) and take another UDP port (TRIVORN_TEST_PORT).
 float TestSetting( const char *name ) {
-	const char *test = std::getenv( "TRIVORN_TEST" );
-	const char *value = std::getenv( name );
-	if ( !test || !*test || !value ) {
+	const char *value = TestHook( name );
+	if ( !value ) {
 		return 0.0f;
 	}
 	const float number = static_cast<float>( std::atof( value ) );
 	return number > 0.0f ? number : 0.0f;
+}
+
+// A fatal error in any screen: what the normal end below frees is freed all the same. Each
+// screen's Cleanup frees only what it holds, so a screen that is not up costs nothing here.
+void ReleaseForFatal() {
+	titleScreen.Cleanup();
+	gameScreen.Cleanup();
+	endScreen.Cleanup();
+	multiplayerScreen.Free();
+	soundFx.Shutdown();
+	if ( DevConfig.music ) {
+		mp3Man.Free();
+	}
+	PR_CloseLibrary();
 }
 
 }  // namespace
@@ -135,6 +149,7 @@ const char *DataArchiveFor( int lowDetail ) {
 void GameFlow( int, char ** ) {
 	trv::srand( static_cast<unsigned int>( std::time( nullptr ) ) );
 	gameEngine.Start();
+	GameEngineSetReleaseHook( ReleaseForFatal );
 	GameEngineSetReportHook( WriteScreenReport );
 	gameScreen.testLevelTicks = TestSetting( "TRIVORN_TEST_LEVEL_TICKS" );
 	gameScreen.testRamBreaks = TestSetting( "TRIVORN_TEST_RAM" );
@@ -175,6 +190,7 @@ void GameFlow( int, char ** ) {
 		mp3Man.Free();
 	}
 	PR_CloseLibrary();
+	GameEngineSetReleaseHook( nullptr );
 	gameEngine.Shutdown();
 	GameEngineSetReportHook( nullptr );
 }

@@ -1,8 +1,10 @@
 // GameStats.cpp -- the game statistics and the high-score file.
 #include "GameStats.h"
 
+#include "ErrorReport.h"
 #include "Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +19,13 @@ const char *const HighScoreFile = ".\\data\\hscore.dat";
 namespace {
 
 const int kHighScoreBytes = 12;
+
+// One error.log line for a save that did not happen; the game goes on with the bests in memory.
+void NotSaved( const char *why ) {
+	char message[ 160 ];
+	std::snprintf( message, sizeof( message ), "The bests could not be written to %s: %s", HighScoreFile, why );
+	LogError( message, "Source\\Game\\GameStats", __LINE__ );
+}
 
 void PutI32( unsigned char *out, int32_t value ) {
 	const uint32_t u = static_cast<uint32_t>( value );
@@ -117,6 +126,7 @@ void GameStatsRecord::SaveHighScores() const {
 	if ( stat( path.c_str(), &old ) == 0 ) {
 		if ( !S_ISREG( old.st_mode ) || ( old.st_mode & ( S_IWUSR | S_IWGRP | S_IWOTH ) ) == 0 ||
 		     access( path.c_str(), W_OK ) != 0 ) {
+			NotSaved( "the file is write-protected or not a plain file" );
 			return;
 		}
 		mode = old.st_mode & 07777;
@@ -129,14 +139,26 @@ void GameStatsRecord::SaveHighScores() const {
 	std::string temp = path + ".XXXXXX";
 	const int fd = mkstemp( &temp[ 0 ] );
 	if ( fd < 0 ) {
+		NotSaved( std::strerror( errno ) );
 		return;
 	}
-	bool ok = fchmod( fd, mode ) == 0;
-	ok = ok && write( fd, bytes, sizeof( bytes ) ) == static_cast<ssize_t>( sizeof( bytes ) );
-	ok = ok && fsync( fd ) == 0;  // on the disk before the name points at it
-	ok = close( fd ) == 0 && ok;
-	if ( !ok || std::rename( temp.c_str(), path.c_str() ) != 0 ) {
+	int failure = fchmod( fd, mode ) == 0 ? 0 : errno;
+	errno = 0;
+	if ( !failure && write( fd, bytes, sizeof( bytes ) ) != static_cast<ssize_t>( sizeof( bytes ) ) ) {
+		failure = errno ? errno : ENOSPC;  // a short write: the disk is full
+	}
+	if ( !failure && fsync( fd ) != 0 ) {  // on the disk before the name points at it
+		failure = errno;
+	}
+	if ( close( fd ) != 0 && !failure ) {
+		failure = errno;
+	}
+	if ( !failure && std::rename( temp.c_str(), path.c_str() ) != 0 ) {
+		failure = errno;
+	}
+	if ( failure ) {
 		std::remove( temp.c_str() );  // the old file stays as it was
+		NotSaved( std::strerror( failure ) );
 	}
 }
 

@@ -22,12 +22,24 @@ void EngineQueueForgetObject( const PR_Object * ) {}
 // What EngineReadFile serves: name -> bytes; a name not there is a missing file.
 static std::vector<std::pair<std::string, std::vector<unsigned char>>> servedFiles;
 
-bool EngineReadFile( const char *name, std::vector<unsigned char> &out ) {
+const char kEngineNoSuchFile[] = "there is no such file";
+
+bool EngineReadFile( const char *name, std::vector<unsigned char> &out, std::string *why ) {
 	for ( const auto &f : servedFiles ) {
 		if ( name && f.first == name ) {
 			out = f.second;
 			return true;
 		}
 	}
+	if ( why ) {
+		*why = kEngineNoSuchFile;
+	}
 	return false;
+}
+
+// A loader's word on a file it could not use: it must always say why.
+void EngineReportLoadFailure( const char *file, const char *reason ) {
+	if ( !file || !reason || !*reason ) {
+		__builtin_trap();
+	}
 }

@@ -1,10 +1,16 @@
 // HighScoreFuzz.cpp -- libFuzzer target: any bytes as data/hscore.dat: a file of 12 bytes or
 // more gives its first three values as the bests, a shorter one changes nothing, and a game's end
 // writes back the higher of each.
+#include "EngineCore.h"
 #include "FuzzSupport.h"
 #include "GameStats.h"
 
 #include <cstring>
+
+// A save that fails writes its line to error.log in the working folder; that must never fail.
+void PR_FatalError( const char *, const char * ) {
+	__builtin_trap();
+}
 
 static int32_t Le32( const uint8_t *p ) {
 	return static_cast<int32_t>( uint32_t( p[0] ) | uint32_t( p[1] ) << 8 | uint32_t( p[2] ) << 16 | uint32_t( p[3] ) << 24 );

@@ -1,5 +1,7 @@
 // WavFuzz.cpp -- libFuzzer target: any bytes, read as a WAV file, give either no sound or a
-// format the sound device takes and sound data that lies inside the bytes, in whole frames.
+// format the sound device takes and sound data that lies inside the bytes, in whole frames; no
+// sound comes with its reason.
+#include "EngineFiles.h"
 #include "FuzzSupport.h"
 #include "Snd_local.h"
 
@@ -7,15 +9,19 @@
 
 SndState snd;
 void SndDetachAllVoices() {}
-bool EngineReadFile( const char *, std::vector<unsigned char> & ) {
+const char kEngineNoSuchFile[] = "there is no such file";
+bool EngineReadFile( const char *, std::vector<unsigned char> &, std::string * ) {
 	return false;
 }
+void EngineReportLoadFailure( const char *, const char * ) {}
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t *data, size_t size ) {
 	// An exact copy, so that any read past the bytes is caught.
 	std::vector<unsigned char> bytes( data, data + size );
 	SndWavData wav{};
-	if ( !SndParseWav( bytes.data(), bytes.size(), wav ) ) {
+	const char *why = nullptr;
+	if ( !SndParseWav( bytes.data(), bytes.size(), wav, &why ) ) {
+		fuzz::Check( why && *why );  // a refusal always says why
 		return 0;
 	}
 	fuzz::Check( wav.channels == 1 || wav.channels == 2 );

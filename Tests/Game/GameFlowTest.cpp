@@ -16,7 +16,10 @@
 #include "TitleScreen.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +189,29 @@ int32_t I32At( const std::string &bytes, size_t offset ) {
 	return static_cast<int32_t>( v );
 }
 
+// The folder's game.dat made a copy of the game's own with one member's bytes replaced.
+bool DamageMember( const GameFolder &folder, const char *member, const std::string &bytes ) {
+	namespace fs = std::filesystem;
+	const std::string archive = folder.File( "data/game.dat" );
+	fs::remove( archive );
+	fs::copy_file( fs::path( TRIVORN_GAME_DIR ) / "data" / "game.dat", archive );
+	int error = 0;
+	zip_t *z = zip_open( archive.c_str(), 0, &error );
+	if ( !z ) {
+		return false;
+	}
+	const zip_int64_t at = zip_name_locate( z, member, ZIP_FL_NOCASE );
+	void *copy = bytes.empty() ? nullptr : std::malloc( bytes.size() );
+	std::copy( bytes.begin(), bytes.end(), static_cast<char *>( copy ) );
+	zip_source_t *source = zip_source_buffer( z, copy, bytes.size(), copy ? 1 : 0 );
+	if ( at < 0 || !source || zip_file_replace( z, static_cast<zip_uint64_t>( at ), source, 0 ) != 0 ) {
+		zip_source_free( source );
+		zip_discard( z );
+		return false;
+	}
+	return zip_close( z ) == 0;
+}
+
 const int kNebula[ 2 ] = { 1150, 650 };
 const int kNewGame[ 2 ] = { 1000, 170 };
 const int kQuit[ 2 ] = { 1018, 324 };
@@ -331,6 +357,81 @@ TEST_F( GameFlowTest, MultiplayerCancelledBeforeAndAfterHostingGoesBackToTheTitl
 	EXPECT_EQ( checks, ( std::vector<std::string>{ "hosting" } ) );
 	EXPECT_EQ( TwoPlayerGame, 0 );
 	EXPECT_EQ( multiplayerScreen.camera, nullptr );
+}
+
+// A model or texture that cannot be used ends the program on whichever screen needs it: with
+// the box's message, one error.log line naming the file and why, and a mem.log that holds
+// nothing, as after a normal end.
+TEST_F( GameFlowTest, AFatalLoadOnAnyScreenSaysWhichFileAndFreesWhatANormalEndFrees ) {
+	using M = Player::Move;
+	const M pick = { SCREEN_TITLE, M::PICK, kNebula[ 0 ], kNebula[ 1 ] };
+	const struct {
+		const char *screen;
+		const char *member;
+		std::vector<M> moves;
+		const char *message;
+	} cases[] = {
+		{ "title", "Ship0.pro", {}, "Unable to load model." },
+		{ "title's background", "Title.dds", {}, "Unable to load Texture." },
+		{ "game", "AT5S.pro", { pick, { SCREEN_TITLE, M::CLICK, kNewGame[ 0 ], kNewGame[ 1 ] } }, "Unable to load model." },
+		{ "end", "End.dds",
+		  { pick, { SCREEN_TITLE, M::CLICK, kNewGame[ 0 ], kNewGame[ 1 ] }, { SCREEN_GAME, M::KEY, KEY_ESCAPE, 0 },
+		    { SCREEN_GAME, M::KEY, KEY_Y, 0 } },
+		  "Unable to load Texture." },
+		{ "multiplayer", "Multi.dds", { pick, { SCREEN_TITLE, M::CLICK, kMultiplayer[ 0 ], kMultiplayer[ 1 ] } },
+		  "Unable to load Texture." },
+	};
+	for ( const auto &c : cases ) {
+		SCOPED_TRACE( c.screen );
+		GameFolder damaged( "game-flow-fatal" );
+		ASSERT_TRUE( DamageMember( damaged, c.member, "DDS damaged beyond use" ) );
+		Player p( c.moves );
+		// A screen's background stays loaded for the rest of a run, and the tests before this one
+		// ran the game in this process: in the dying copy, as in a new program, none is loaded.
+		const auto freshRun = [ this, &p ]() {
+			titleScreen.background = Overlay();
+			endScreen.background = Overlay();
+			multiplayerScreen.background = Overlay();
+			Play( p );
+		};
+		EXPECT_EXIT( freshRun(), ::testing::ExitedWithCode( 1 ), c.message );
+		EXPECT_EQ( ReadWholeFile( damaged.File( "mem.log" ) ), "Blocks still held: 0 (0 bytes)\n" );
+		const std::string log = ReadWholeFile( damaged.File( "error.log" ) );
+		EXPECT_NE( log.find( std::string( "Error: Cannot use " ) + c.member + ": " ), std::string::npos ) << log;
+		EXPECT_EQ( std::count( log.begin(), log.end(), '\n' ), 1 ) << log;
+	}
+}
+
+// A model's texture or a sound effect that cannot be used leaves the model plain or the effect
+// silent, as before, and error.log says which file it was and why, once.
+TEST_F( GameFlowTest, EachFileThatCannotBeUsedIsNamedInErrorLogWithWhy ) {
+	// A WAV of ADPCM sound: format tag 2.
+	const std::string adpcm( "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x02\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0data\0\0\0\0", 44 );
+	// A JPEG cut off in its quantisation table.
+	const std::string cutJpeg( "\xff\xd8\xff\xe0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0\xff\xdb\x00\x43", 24 );
+	const struct {
+		const char *member;
+		std::string bytes;
+		const char *line;
+	} cases[] = {
+		{ "click.wav", adpcm, "Error: Cannot use click.wav: not PCM sound" },
+		{ "click.wav", adpcm.substr( 0, 30 ), "Error: Cannot use click.wav: the format chunk is cut short" },
+		{ "click.wav", "", "Error: Cannot use click.wav: the file is empty" },
+		{ "ship0hull.jpg", cutJpeg, "Error: Cannot use ship0hull.jpg: a JPEG segment runs past the end of the file" },
+	};
+	for ( const auto &c : cases ) {
+		SCOPED_TRACE( c.line );
+		GameFolder damaged( "game-flow-unusable" );
+		ASSERT_TRUE( DamageMember( damaged, c.member, c.bytes ) );
+		FinishHeadlessRun();  // the last run's quit click let go
+		PrepareHeadlessRun();
+		Player p( { { SCREEN_TITLE, Player::Move::CLICK, kQuit[ 0 ], kQuit[ 1 ] } } );
+		Play( p );
+		EXPECT_EQ( p.next, 1u ) << "the game ran on to the quit";
+		const std::string log = ReadWholeFile( damaged.File( "error.log" ) );
+		EXPECT_EQ( log.find( c.line ), 0u ) << log;
+		EXPECT_EQ( std::count( log.begin(), log.end(), '\n' ), 1 ) << log;
+	}
 }
 
 TEST( GameFlowArchiveTest, LowDetailNamesTheLowDetailArchive ) {

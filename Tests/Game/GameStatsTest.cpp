@@ -1,6 +1,7 @@
 // Tests of the game statistics and the high-score file hscore.dat.
 #include "GameStats.h"
 
+#include "BaseSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <cstdio>
 #include <dirent.h>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -248,3 +252,73 @@ TEST_F( GameStatsTest, ResetForGameLeavesTheBests ) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bests saved by a copy of this process whose data/ is a full file system of its own: a
+// 4 KiB tmpfs, filled, in a mount namespace that goes with the copy. 0 when saved that way; 2
+// when this machine allows no such namespace.
+int SaveOnAFullDisk() {
+	const pid_t pid = fork();
+	if ( pid == 0 ) {
+		if ( unshare( CLONE_NEWNS ) != 0 || mount( "none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr ) != 0 ||
+		     mount( "tmpfs", "data", "tmpfs", 0, "size=4k" ) != 0 ) {
+			_exit( 2 );
+		}
+		if ( FILE *fill = std::fopen( "data/fill", "wb" ) ) {
+			const char block[512] = {};
+			while ( std::fwrite( block, 1, sizeof( block ), fill ) == sizeof( block ) && std::fflush( fill ) == 0 ) {
+			}
+			std::fclose( fill );
+		}
+		GameStatsRecord s;
+		s.bestScore = 1;
+		s.SaveHighScores();
+		_exit( 0 );
+	}
+	int status = 0;
+	return pid > 0 && waitpid( pid, &status, 0 ) == pid && WIFEXITED( status ) ? WEXITSTATUS( status ) : 1;
+}
+
+}  // namespace
+
+// A save that does not happen leaves the old file as it was, and says so in error.log: which
+// file, and why.
+TEST_F( GameStatsTest, ASaveThatFailsSaysWhyInErrorLog ) {
+	const struct {
+		const char *name;
+		const char *why;
+	} cases[] = {
+		{ "full disk", "No space left on device" },
+		{ "write-protected", "the file is write-protected or not a plain file" },
+		{ "no data folder", "No such file or directory" },
+	};
+	for ( const auto &c : cases ) {
+		SCOPED_TRACE( c.name );
+		std::remove( "error.log" );
+		const std::string name = c.name;
+		if ( name == "full disk" ) {
+			const int result = SaveOnAFullDisk();
+			if ( result == 2 ) {
+				std::printf( "no mount namespace here: the full disk is not tried\n" );
+				continue;
+			}
+			ASSERT_EQ( result, 0 );
+		} else if ( name == "write-protected" ) {
+			WithBests( 1, 2, 3 ).SaveHighScores();
+			ASSERT_EQ( chmod( "data/hscore.dat", 0444 ), 0 );
+			WithBests( 4, 5, 6 ).SaveHighScores();
+			chmod( "data/hscore.dat", 0644 );
+			EXPECT_EQ( ReadFile(), ( std::vector<unsigned char>{ 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0 } ) );
+			std::remove( "data/hscore.dat" );
+		} else {
+			ASSERT_EQ( rmdir( "data" ), 0 );
+			WithBests( 1, 2, 3 ).SaveHighScores();
+			ASSERT_EQ( mkdir( "data", 0755 ), 0 );
+		}
+		const std::string log = ReadWholeFile( "error.log" );
+		EXPECT_EQ( log.rfind( std::string( "Error: The bests could not be written to .\\data\\hscore.dat: " ) + c.why + "   at ", 0 ), 0u ) << log;
+		EXPECT_EQ( std::count( log.begin(), log.end(), '\n' ), 1 ) << log;
+	}
+	EXPECT_EQ( FolderEntries( "data" ), std::vector<std::string>{} );
+}

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # input-fuzz.sh ROOT [SECONDS] -- fuzzes every reader of outside input with libFuzzer and
-# AddressSanitizer: images (DDS and the other formats through the engine's decoding), WAV
-# sounds, .pro models with their .mtl, .pft font metrics and whole font files, dev.cfg and
-# hscore.dat. The targets are built once, then run side by side for SECONDS each (15 unless
-# given), each from a small seed corpus made from the game folder the build wrote. Exits
+# AddressSanitizer: data archives (each member read at what it holds), images (DDS and the
+# other formats through the engine's decoding), WAV sounds, .pro models with their .mtl, .pft
+# font metrics and whole font files, dev.cfg and hscore.dat. The targets are built once, then run
+# side by side for SECONDS each (15 unless given), each from a small seed corpus made from the
+# game folder the build wrote; the archive and font-file targets also start from crafted
+# archives (a deflate bomb, members whose headers claim more or less than they hold) and a
+# dictionary of ZIP header fields. Exits
 # non-zero when any target finds a crash, a leak, a hang or an allocation over 512 MB.
 set -euo pipefail
 root=${1:?usage: input-fuzz.sh <project root> [seconds]}
@@ -30,19 +33,20 @@ e=$root/Platform/Engine
 sys=$root/Platform/System
 f=$root/Tests/Fuzz
 declare -A sources=(
+  [archive]="$f/ArchiveFuzz.cpp $e/EngineArchive.cpp $e/EngineFiles.cpp $sys/Paths.cpp"
   [image]="$f/ImageFuzz.cpp $e/EngineTexture.cpp $e/EngineDds.cpp $e/ImageCheck.cpp $sys/Paths.cpp"
   [wav]="$f/WavFuzz.cpp $e/SndSamples.cpp"
   [pro-model]="$f/ProModelFuzz.cpp $e/EngineObject.cpp $e/EngineMaterial.cpp $sys/Paths.cpp"
   [font-metrics]="$f/FontMetricsFuzz.cpp $e/FontMetrics.cpp"
-  [font-file]="$f/FontFileFuzz.cpp $e/FontLoad.cpp $e/FontMetrics.cpp $e/EngineTexture.cpp $e/EngineDds.cpp $e/ImageCheck.cpp $sys/Paths.cpp"
+  [font-file]="$f/FontFileFuzz.cpp $e/FontLoad.cpp $e/FontMetrics.cpp $e/EngineTexture.cpp $e/EngineDds.cpp $e/ImageCheck.cpp $e/EngineArchive.cpp $sys/Paths.cpp"
   [dev-cfg]="$f/DevConfigFuzz.cpp $root/Source/EngineBase/Config.cpp $sys/Paths.cpp"
-  [hscore]="$f/HighScoreFuzz.cpp $root/Source/Game/GameStats.cpp $sys/Paths.cpp"
+  [hscore]="$f/HighScoreFuzz.cpp $root/Source/Game/GameStats.cpp $root/Source/EngineBase/ErrorReport.cpp $sys/Paths.cpp"
 )
 declare -A libs=(
-  [image]="-lSDL2_image -lSDL2" [wav]="-lopenal" [pro-model]="-ltinyobjloader" [font-metrics]=""
+  [archive]="-lzip" [image]="-lSDL2_image -lSDL2" [wav]="-lopenal" [pro-model]="-ltinyobjloader" [font-metrics]=""
   [font-file]="-lzip -lSDL2_image -lSDL2" [dev-cfg]="" [hscore]=""
 )
-targets=(image wav pro-model font-metrics font-file dev-cfg hscore)
+targets=(archive image wav pro-model font-metrics font-file dev-cfg hscore)
 
 # Built once, side by side.
 pids=()
@@ -108,6 +112,42 @@ put("dev-cfg", "size-as-stored", struct.pack("<i", 7) + cfg[4:40] + struct.pack(
 put("hscore", "bests", struct.pack("<iii", 1200, 1700, 4))
 put("hscore", "short", struct.pack("<iii", 1, 2, 3)[:11])
 put("hscore", "long", struct.pack("<iiii", -50, 7, 9, 99))
+
+# Crafted archives: members whose two headers claim another size than they hold, and a bomb.
+def zip_of(members):
+    """members: (name, deflated bytes, crc, claimed size) -> a ZIP with the claim in both headers"""
+    body, central = b"", b""
+    for name, packed, crc, claimed in members:
+        n = name.encode()
+        central += struct.pack("<IHHHHIIIIHHHHHII", 0x02014b50, 20, 20, 0, 8, 0, crc, len(packed), claimed,
+                               len(n), 0, 0, 0, 0, 0, len(body)) + n
+        body += struct.pack("<IHHHIIIIHH", 0x04034b50, 20, 0, 8, 0, crc, len(packed), claimed, len(n), 0) + n + packed
+    return body + central + struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, len(members), len(members), len(central), len(body), 0)
+def deflated(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush(), zlib.crc32(data) & 0xffffffff
+small, small_crc = deflated(bytes(range(256)) * 16)
+bomb, bomb_crc = deflated(bytes(8 << 20))
+for name, claimed in (("claims-4g", 0xfffffff0), ("claims-48m", 48 << 20), ("one-short", 4097), ("one-long", 4095)):
+    put("archive", name, zip_of([(name + ".tga", small, small_crc, claimed)]))
+put("archive", "bomb", zip_of([("bomb.tga", bomb, bomb_crc, 8 << 20)]))
+put("archive", "bomb-small-header", zip_of([("bomb.tga", bomb, bomb_crc, 4096)]))
+put("archive", "members", zip_of([(os.path.basename(i.filename), *deflated(archive.read(i)), i.file_size)
+                                  for i in smallest(".wav", 1) + smallest(".mtl", 2)]))
+for font in sorted(os.listdir(os.path.join(game, "data"))):
+    if font.lower().endswith(".pft"):
+        with zipfile.ZipFile(os.path.join(game, "data", font)) as z:
+            parts = [(i.filename, *deflated(z.read(i)), i.file_size) for i in z.infolist()]
+        atlas = [k for k, p in enumerate(parts) if p[0].lower() != "metrics.txt"]
+        for k in atlas[:1]:
+            lying = list(parts)
+            lying[k] = (parts[k][0], parts[k][1], parts[k][2], 48 << 20)
+            put("font-file", font + "-atlas-claims-48m", zip_of(lying))
+        break
+with open(os.path.join(out, "zip.dict"), "w") as d:
+    for word in (b"PK\x03\x04", b"PK\x01\x02", b"PK\x05\x06", b"\x14\x00", b"\x08\x00", b"\x00\x00\x00\x00",
+                 b"\xf0\xff\xff\xff", b"\x00\x00\x00\x03", b"\x01\x10\x00\x00"):
+        d.write('"' + "".join("\\x%02x" % c for c in word) + '"\n')
 PY
 
 # Run side by side, each for the same fixed time; any finding fails the step.
@@ -119,8 +159,10 @@ mkdir -p "$TMPDIR"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$out/$t-corpus" "$out/$t-found"
+  dict=()
+  case $t in archive|font-file) dict=(-dict="$out/zip.dict") ;; esac
   (cd "$out/$t-found" && exec "$out/$t-fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -malloc_limit_mb=512 -max_len=65536 -print_final_stats=1 "$out/$t-corpus" > "$out/$t.log" 2>&1) &
+     -malloc_limit_mb=512 -max_len=65536 -print_final_stats=1 "${dict[@]}" "$out/$t-corpus" > "$out/$t.log" 2>&1) &
   pids+=($!)
 done
 status=0

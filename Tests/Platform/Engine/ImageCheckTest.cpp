@@ -7,6 +7,7 @@
 #include "ImageCheck_local.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -58,6 +59,52 @@ size_t JpegFrame( const Bytes &jpg ) {
 		at += 2 + ( size_t( jpg[at + 2] ) << 8 | jpg[at + 3] );
 	}
 	return 0;
+}
+
+// A run-length coded 32-bit TGA of w x h whose first `pixels` pixels are given, in runs of 128
+// (the longest a packet holds) of one colour.
+Bytes RleTga( int w, int h, long pixels ) {
+	Bytes b = { 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+	fixtures::Put16( b, w );
+	fixtures::Put16( b, h );
+	b.push_back( 32 );
+	b.push_back( 0x28 );
+	for ( long left = pixels; left > 0; left -= 128 ) {
+		const long run = left < 128 ? left : 128;
+		b.push_back( static_cast<unsigned char>( 0x80 | ( run - 1 ) ) );
+		b.insert( b.end(), { 0x40, 0x80, 0xc0, 0xff } );
+	}
+	return b;
+}
+
+// The PNG with its header chunk claiming another size (its check value made again).
+Bytes PngClaiming( Bytes png, uint32_t w, uint32_t h ) {
+	Be32At( png, 16, w );
+	Be32At( png, 20, h );
+	Be32At( png, 29, static_cast<uint32_t>( crc32( 0, &png[12], 17 ) ) );
+	return png;
+}
+
+// The JPEG with its frame header claiming another size.
+Bytes JpegClaiming( Bytes jpg, unsigned w, unsigned h ) {
+	const size_t frame = JpegFrame( jpg );
+	jpg[frame + 5] = static_cast<unsigned char>( h >> 8 );
+	jpg[frame + 6] = static_cast<unsigned char>( h );
+	jpg[frame + 7] = static_cast<unsigned char>( w >> 8 );
+	jpg[frame + 8] = static_cast<unsigned char>( w );
+	return jpg;
+}
+
+// The image is refused from its header, with a reason, and does not load as a texture.
+void ExpectRefused( const char *name, const Bytes &data ) {
+	SCOPED_TRACE( name );
+	EngineImageHeader header;
+	std::string reason;
+	EXPECT_FALSE( EngineCheckImage( data.data(), data.size(), header, reason ) );
+	EXPECT_FALSE( reason.empty() );
+	EXPECT_EQ( header.kind, IMAGE_NONE );
+	ASSERT_TRUE( fixtures::WriteFile( name, data ) );
+	EXPECT_LT( PR_LoadTexture( name ), 0 );
 }
 
 }  // namespace
@@ -160,13 +207,53 @@ TEST_F( ImageCheckTest, BadHeadersAreRefusedBeforeDecoding ) {
 		{ "iff.tga", fixtures::FromText( "FORM\x00\x00\x00\x20ILBMBMHD\x00\x00\x00\x14" ) },
 	};
 	for ( const auto &c : cases ) {
+		ExpectRefused( c.name, c.data );
+	}
+}
+
+// A compressed image's data can stand for only so many pixels: an RLE packet for 128, a PCX run
+// for 63 bytes, a byte of deflate for about 1032, each JPEG block needs a bit. A file that claims
+// more is refused from its header; images packed as tightly as their coding allows still load.
+TEST_F( ImageCheckTest, CompressedImagesThatCannotHoldTheirSizeAreRefusedBeforeDecoding ) {
+	Bytes bigPcx = fixtures::MakePcx( 2, 2 );
+	Le16At( bigPcx, 8, 4095 );
+	Le16At( bigPcx, 10, 4095 );
+	Le16At( bigPcx, 66, 4096 );
+	Bytes arithmeticJpeg = fixtures::MakeJpeg( 8, 8 );
+	arithmeticJpeg[JpegFrame( arithmeticJpeg ) + 1] = 0xc9;
+	const struct {
+		const char *name;
+		Bytes data;
+	} refused[] = {
+		{ "rle-4096.tga", RleTga( 4096, 4096, 17 * 128 ) },  // 105 bytes
+		{ "rle-one-packet-short.tga", RleTga( 1024, 1024, 1024 * 1024 - 128 ) },
+		{ "png-one-row-of-4096.png", PngClaiming( fixtures::MakeSolidPng( 4096, 1, 1, 2, 3 ), 4096, 4096 ) },
+		{ "jpeg-8x8-scan-of-4096.jpg", JpegClaiming( fixtures::MakeJpeg( 8, 8 ), 4096, 4096 ) },
+		{ "jpeg-arithmetic.jpg", arithmeticJpeg },
+		{ "pcx-rle-4096.pcx", bigPcx },
+	};
+	for ( const auto &c : refused ) {
+		ExpectRefused( c.name, c.data );
+	}
+
+	const struct {
+		const char *name;
+		Bytes data;
+		int side;
+	} loaded[] = {
+		{ "rle-packed-full.tga", RleTga( 1024, 1024, 1024 * 1024 ), 1024 },
+		{ "png-solid.png", fixtures::MakeSolidPng( 1024, 1024, 1, 2, 3 ), 1024 },
+		{ "jpeg.jpg", fixtures::MakeJpeg( 512, 512 ), 512 },
+	};
+	for ( const auto &c : loaded ) {
 		SCOPED_TRACE( c.name );
 		EngineImageHeader header;
 		std::string reason;
-		EXPECT_FALSE( EngineCheckImage( c.data.data(), c.data.size(), header, reason ) );
-		EXPECT_FALSE( reason.empty() );
-		EXPECT_EQ( header.kind, IMAGE_NONE );
+		EXPECT_TRUE( EngineCheckImage( c.data.data(), c.data.size(), header, reason ) ) << reason;
 		ASSERT_TRUE( fixtures::WriteFile( c.name, c.data ) );
-		EXPECT_LT( PR_LoadTexture( c.name ), 0 );
+		const int t = PR_LoadTexture( c.name );
+		ASSERT_GE( t, 0 );
+		EXPECT_EQ( PR_GetTextureWidth( t ), c.side );
+		PR_FreeTexture( t );
 	}
 }
