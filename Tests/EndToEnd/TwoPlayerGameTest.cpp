@@ -259,7 +259,12 @@ protected:
 			GTEST_SKIP() << "Xvfb and xdotool are needed";
 		}
 		ASSERT_TRUE( fs::exists( std::string( TRIVORN_GAME_DIR ) + "/trivorn" ) ) << "the program is not built";
+		ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
+		ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	}
+
+	// A display of its own for each copy.
+	OwnDisplay hostDisplay, joinDisplay;
 
 	// Both copies started on displays of their own, each with its ship picked (Nebula and
 	// Vengeance) on the title; the host hosts, the other types 127.0.0.1 and joins, and both
@@ -361,9 +366,6 @@ protected:
 }  // namespace
 
 TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQuit ) {
-	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
-	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-host", hostDisplay.name, "host" );
 	Copy join( "e2e-join", joinDisplay.name, "join" );
 	ConnectPair( host, join, { kShortLevel }, {} );
@@ -440,9 +442,6 @@ TEST_F( TwoPlayerGameTest, HostAndJoinPlayThroughALevelChangeLeaveWithYAndBothQu
 // One copy's ship lost (no relaunch can be paid, no free launch due) while the other copy's
 // level runs out: both go on into the next level, on the same level, and play on there.
 TEST_F( TwoPlayerGameTest, OneShipOutWhileTheOtherClearsTheLevelBothPlayOnInTheNext ) {
-	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
-	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-out-host", hostDisplay.name, "out-host" );
 	Copy join( "e2e-out-join", joinDisplay.name, "out-join" );
 	ConnectPair( host, join, { kTenSecondLevel }, { kRamAtOnce } );
@@ -493,9 +492,6 @@ TEST_F( TwoPlayerGameTest, OneShipOutWhileTheOtherClearsTheLevelBothPlayOnInTheN
 // game over and its level change come in one frame. Both end screens show the same final level,
 // and neither copy shows "Game Disconnected!" on the way.
 TEST_F( TwoPlayerGameTest, TheLastAsteroidBrokenAsTheGameEndsGivesOneFinalLevel ) {
-	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
-	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-last-host", hostDisplay.name, "last-host" );
 	Copy join( "e2e-last-join", joinDisplay.name, "last-join" );
 	ConnectPair( host, join, { kTenSecondLevel, kRamTheLast }, { kRamAtOnce } );
@@ -521,9 +517,6 @@ TEST_F( TwoPlayerGameTest, TheLastAsteroidBrokenAsTheGameEndsGivesOneFinalLevel 
 // Both ships lost: both copies reach the end screen as a game over, neither shows "Game
 // Disconnected!" on the way, and both end screens hold the same figures.
 TEST_F( TwoPlayerGameTest, BothShipsOutEndsBothGamesAsAGameOverWithEqualFigures ) {
-	OwnDisplay hostDisplay, joinDisplay;
-	ASSERT_FALSE( hostDisplay.name.empty() ) << "no virtual display for the host";
-	ASSERT_FALSE( joinDisplay.name.empty() ) << "no virtual display for the joining copy";
 	Copy host( "e2e-over-host", hostDisplay.name, "over-host" );
 	Copy join( "e2e-over-join", joinDisplay.name, "over-join" );
 	ConnectPair( host, join, { kRamAtOnce }, { kRamAtOnce } );

@@ -11,11 +11,6 @@ class NetworkProcessorEndTest : public NetworkProcessorWorld {
 protected:
 	RemoteShip &Remote() { return networkProcessor.remoteShip; }
 
-	static std::vector<uint8_t> Launched( uint8_t free ) {
-		NetShipLaunched l;
-		l.free = free;
-		return Pack( NetPackShipLaunched, l );
-	}
 	static std::vector<uint8_t> ShipState( uint8_t alive ) {
 		NetShipState s;
 		s.positionX = 120.0f;

@@ -84,11 +84,6 @@ protected:
 		b.z = z;
 		return Pack( NetPackTorpedoBlast, b );
 	}
-	static std::vector<uint8_t> Launched( uint8_t free ) {
-		NetShipLaunched l;
-		l.free = free;
-		return Pack( NetPackShipLaunched, l );
-	}
 	static std::vector<uint8_t> Heading( float heading ) {
 		NetShipHeading h;
 		h.heading = heading;

@@ -257,6 +257,12 @@ protected:
 		ASSERT_TRUE( RunUntil( [] { return networkProcessor.gameState == NET_GAME_PLAY; } ) );
 	}
 
+	static std::vector<uint8_t> Launched( uint8_t free ) {
+		NetShipLaunched l;
+		l.free = free;
+		return Pack( NetPackShipLaunched, l );
+	}
+
 	GameScreen screen;
 	ScriptedPartner partner;
 	unsigned short port = 0;
