@@ -31,8 +31,9 @@ const int kWidth = 640;
 const int kHeight = 512;
 // After this many ticks of play the host breaks what is left of its first level (a test-only setting).
 const char *const kShortLevel = "TRIVORN_TEST_LEVEL_TICKS=240";
-// The same after ten seconds, time enough for the ships to launch and be lost.
+// The same after ten or fifteen seconds, time enough for the ships to launch and be lost.
 const char *const kTenSecondLevel = "TRIVORN_TEST_LEVEL_TICKS=600";
+const char *const kFifteenSecondLevel = "TRIVORN_TEST_LEVEL_TICKS=900";
 // The ship rams an asteroid as soon as it flies, or once only the level's last asteroid is left.
 const char *const kRamAtOnce = "TRIVORN_TEST_RAM=99";
 const char *const kRamTheLast = "TRIVORN_TEST_RAM=1";
@@ -494,15 +495,17 @@ TEST_F( TwoPlayerGameTest, OneShipOutWhileTheOtherClearsTheLevelBothPlayOnInTheN
 TEST_F( TwoPlayerGameTest, TheLastAsteroidBrokenAsTheGameEndsGivesOneFinalLevel ) {
 	Copy host( "e2e-last-host", hostDisplay.name, "last-host" );
 	Copy join( "e2e-last-join", joinDisplay.name, "last-join" );
-	ConnectPair( host, join, { kTenSecondLevel, kRamTheLast }, { kRamAtOnce } );
+	ConnectPair( host, join, { kFifteenSecondLevel, kRamTheLast }, { kRamAtOnce } );
 	if ( HasFatalFailure() ) {
 		return;
 	}
-	ASSERT_TRUE( LaunchIntoARam( join, host ) ) << "the joining copy's ship was not lost";
+	// The host's ship first: it waits for the last asteroid under its phase shield.
 	for ( int attempt = 0; attempt < kAttempts && host.Stat( "alive" ) != 1 && host.Stat( "level" ) == 1; ++attempt ) {
 		host.Key( "space", 120 );
 	}
 	ASSERT_EQ( host.Stat( "alive" ), 1 ) << "the host's ship did not launch";
+	ASSERT_TRUE( LaunchIntoARam( join, host ) ) << "the joining copy's ship was not lost";
+	ASSERT_EQ( host.Stat( "level" ), 1 ) << "the level ran out before the joining ship was lost";
 	Phase( "host flying, joining ship out" );
 	bool disconnected = false;
 	ASSERT_TRUE( BothReachTheEnd( host, join, 40000, &disconnected ) ) << "the game did not end on both";
