@@ -14,7 +14,7 @@ struct DeviceConfig {
 	int32_t reservedOption;  // low byte: the engine's second option byte
 	int32_t trilinear;       // low byte: trilinear texture filtering
 	int32_t tripleBuffer;    // low byte: the engine's fourth option byte
-	int32_t windowed;        // non-zero: run in a window
+	int32_t windowed;        // low byte non-zero: run in a window (the engine takes one byte of it)
 	int32_t hardwareTnL;     // non-zero: hardware transform and lighting
 	int32_t width;           // screen size in pixels
 	int32_t height;
