@@ -16,7 +16,10 @@
 //          their back faces. Items next to one another in the drawing order that differ only
 //          in their world matrix, colour, alpha and texture rectangle (the particles of a type,
 //          the glyphs of a text, the debris) go out as one instanced draw; the lights are sent
-//          when they change, and every other state only when it changes.
+//          when they change, and every other state only when it changes. Each item is drawn
+//          with a shader variant made for its method, texture, alpha test and lighting, and a
+//          compressed texture in use from a decoded copy of its texels (the same frame as the
+//          general shader and the blocks, at less cost a pixel on llvmpipe).
 // Needs    OpenGL 3.3 core through libepoxy, a current context (EngineDevice.cpp).
 #include "EngineGl_local.h"
 
@@ -525,73 +528,160 @@ GLuint TextureName( int index ) {
 	return t->glName;
 }
 
-// A compressed texture that frames draw now is drawn from its texels as the driver decodes them,
-// read back once and sent again as RGBA8 in its place: the same texels, but llvmpipe then
-// fetches them instead of decoding a block at every sample, which over a full-screen backdrop
-// is most of a frame. One texture is decoded a frame (those waiting draw compressed meanwhile,
-// alike); one not drawn for kKeepDecodedFrames goes back to its blocks, so only the faces in
-// view of the backdrop in use take the larger size.
+// A compressed texture that frames draw now is drawn from a copy of its texels as the driver
+// decodes them: an RGBA8 texture beside it, filled by drawing each texel of the compressed one
+// into it. The same texels, but llvmpipe then fetches them instead of decoding a block at every
+// sample, which over a full-screen backdrop is most of a frame. One copy is made a frame and at
+// most kMaxDecoded are kept (the others draw compressed meanwhile, alike); a copy not drawn
+// for kKeepDecodedFrames is dropped, so only two faces in view of the backdrop in use take the
+// larger size (4 MB each at 1024x1024; two pay most of what the copies can, more add memory
+// faster than speed), and the compressed texture itself never changes.
 struct Decoded {
 	int index;
-	GLuint name;
+	GLuint source, copy;
 	unsigned int lastFrame;
 };
 std::vector<Decoded> decoded;
 unsigned int frameNumber = 0;
 bool decodedThisFrame = false;
-const unsigned int kKeepDecodedFrames = 300;
+const unsigned int kKeepDecodedFrames = 60;
+const size_t kMaxDecoded = 2;
+GLuint decodeProgram = 0, decodeFrameBuffer = 0, decodeArray = 0;
 
-// The texture's upload holds its DXT blocks (the driver kept them so).
-bool CompressedUpload( const EngineTexture &t ) {
-	return t.glName && t.dxtKind != 0 && HaveS3tc();
+const char kDecodeVertexShader[] = R"(#version 330 core
+void main() {
+	// one triangle over the whole target
+	gl_Position = vec4( float( ( gl_VertexID & 1 ) * 4 - 1 ), float( ( gl_VertexID >> 1 ) * 4 - 1 ), 0.0, 1.0 );
 }
+)";
 
-// The texture (its name bound) is drawn in this frame.
-void KeepDecoded( int index ) {
-	EngineTexture *t = EngineGetTexture( index );
-	if ( !t || !CompressedUpload( *t ) ) {
-		return;
+const char kDecodeFragmentShader[] = R"(#version 330 core
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+	fragColour = texelFetch( uTexture, ivec2( gl_FragCoord.xy ), 0 );
+}
+)";
+
+// The program, frame buffer and empty vertex array the copies are drawn with; false when the
+// program does not build (then nothing is copied).
+bool DecodeReady() {
+	if ( decodeProgram ) {
+		return true;
 	}
-	for ( Decoded &d : decoded ) {
-		if ( d.index == index && d.name == t->glName ) {
-			d.lastFrame = frameNumber;
-			return;
+	const char *vertex[3] = { kDecodeVertexShader, "", "" };
+	const char *fragment[3] = { kDecodeFragmentShader, "", "" };
+	const GLuint vs = Compile( GL_VERTEX_SHADER, vertex );
+	const GLuint fs = Compile( GL_FRAGMENT_SHADER, fragment );
+	if ( vs && fs ) {
+		decodeProgram = glCreateProgram();
+		glAttachShader( decodeProgram, vs );
+		glAttachShader( decodeProgram, fs );
+		glLinkProgram( decodeProgram );
+		GLint ok = 0;
+		glGetProgramiv( decodeProgram, GL_LINK_STATUS, &ok );
+		if ( !ok ) {
+			glDeleteProgram( decodeProgram );
+			decodeProgram = 0;
 		}
 	}
-	if ( decodedThisFrame ) {
-		return;
+	glDeleteShader( vs );
+	glDeleteShader( fs );
+	if ( !decodeProgram ) {
+		return false;
 	}
-	decodedThisFrame = true;
-	std::vector<unsigned char> texels( static_cast<size_t>( t->width ) * t->height * 4 );
-	glPixelStorei( GL_PACK_ALIGNMENT, 1 );
-	glPixelStorei( GL_UNPACK_ALIGNMENT, 1 );
-	glGetTexImage( GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data() );
-	glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data() );
-	decoded.push_back( Decoded{ index, t->glName, frameNumber } );
+	glUseProgram( decodeProgram );
+	glUniform1i( glGetUniformLocation( decodeProgram, "uTexture" ), 0 );
+	glGenFramebuffers( 1, &decodeFrameBuffer );
+	glGenVertexArrays( 1, &decodeArray );
+	return true;
 }
 
-// At each presented frame: the textures not drawn for a while take their blocks again.
+void DropDecoded( size_t i ) {
+	glDeleteTextures( 1, &decoded[i].copy );
+	decoded[i] = decoded.back();
+	decoded.pop_back();
+}
+
+void FreeDecoded() {
+	while ( !decoded.empty() ) {
+		DropDecoded( decoded.size() - 1 );
+	}
+	if ( decodeProgram ) {
+		glDeleteProgram( decodeProgram );
+		glDeleteFramebuffers( 1, &decodeFrameBuffer );
+		glDeleteVertexArrays( 1, &decodeArray );
+		decodeProgram = decodeFrameBuffer = decodeArray = 0;
+	}
+}
+
+// The texture to draw the texture of that index (its name given) with in this frame: its
+// decoded copy when there is one or one can be made now, else the name itself. Leaves the
+// draw target bound, the scissor test on, blending and the depth test as they were not known
+// (the draw sets them all again).
+GLuint DrawnTexture( int index, GLuint name ) {
+	const EngineTexture *t = EngineGetTexture( index );
+	if ( !t || t->glName != name || t->dxtKind == 0 || !HaveS3tc() ) {
+		return name;
+	}
+	for ( Decoded &d : decoded ) {
+		if ( d.source == name ) {
+			d.lastFrame = frameNumber;
+			return d.copy;
+		}
+	}
+	if ( decodedThisFrame || decoded.size() >= kMaxDecoded || !DecodeReady() ) {
+		return name;
+	}
+	decodedThisFrame = true;
+	GLuint copy = 0;
+	glGenTextures( 1, &copy );
+	glBindTexture( GL_TEXTURE_2D, copy );
+	glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr );
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0 );
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
+	// one level: every minifying filter samples it as the compressed one's does
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR );
+	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
+	glBindFramebuffer( GL_FRAMEBUFFER, decodeFrameBuffer );
+	glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy, 0 );
+	const bool complete = glCheckFramebufferStatus( GL_FRAMEBUFFER ) == GL_FRAMEBUFFER_COMPLETE;
+	if ( complete ) {
+		glDisable( GL_SCISSOR_TEST );
+		glDisable( GL_DEPTH_TEST );
+		glDisable( GL_BLEND );
+		glDisable( GL_CULL_FACE );
+		glViewport( 0, 0, t->width, t->height );
+		glUseProgram( decodeProgram );
+		glBindTexture( GL_TEXTURE_2D, name );
+		glBindVertexArray( decodeArray );
+		glDrawArrays( GL_TRIANGLES, 0, 3 );
+		glBindVertexArray( 0 );
+		glEnable( GL_SCISSOR_TEST );
+	}
+	glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0 );
+	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
+	if ( !complete ) {
+		glDeleteTextures( 1, &copy );
+		return name;
+	}
+	decoded.push_back( Decoded{ index, name, copy, frameNumber } );
+	return copy;
+}
+
+// At each presented frame: the copies not drawn for a while, or whose texture is gone, dropped.
 void ReturnDecoded() {
 	frameNumber++;
 	decodedThisFrame = false;
 	for ( size_t i = 0; i < decoded.size(); ) {
-		const Decoded d = decoded[i];
-		EngineTexture *t = EngineGetTexture( d.index );
-		const bool same = t && t->glName == d.name && CompressedUpload( *t );
-		if ( same && frameNumber - d.lastFrame <= kKeepDecodedFrames ) {
+		const Decoded &d = decoded[i];
+		const EngineTexture *t = EngineGetTexture( d.index );
+		if ( t && t->glName == d.source && frameNumber - d.lastFrame <= kKeepDecodedFrames ) {
 			i++;
-			continue;
+		} else {
+			DropDecoded( i );
 		}
-		int kind = 0;
-		const unsigned char *blocks = nullptr;
-		size_t bytes = 0;
-		if ( same && EngineDdsBlocks( t->file.data(), t->file.size(), kind, blocks, bytes ) ) {
-			glBindTexture( GL_TEXTURE_2D, d.name );
-			glCompressedTexImage2D( GL_TEXTURE_2D, 0, DxtFormat( kind ), t->width, t->height, 0, static_cast<GLsizei>( bytes ), blocks );
-			glBindTexture( GL_TEXTURE_2D, 0 );
-		}
-		decoded[i] = decoded.back();
-		decoded.pop_back();
 	}
 }
 
@@ -730,7 +820,7 @@ void EngineGlStop() {
 	uploadedObjects.clear();
 	// the table's OpenGL textures go with the context
 	EngineForgetTextureUploads();
-	decoded.clear();
+	FreeDecoded();
 	glDeleteVertexArrays( 1, &textQuadArray );
 	glDeleteBuffers( 1, &textQuadBuffer );
 	glDeleteBuffers( 1, &textQuadIndices );
@@ -810,7 +900,7 @@ bool ItemState( const PR_DrawItem &item, DrawState &st ) {
 	}
 	st.texture = TextureName( m.texture );
 	if ( st.texture && batching && variants ) {
-		KeepDecoded( m.texture );
+		st.texture = DrawnTexture( m.texture, st.texture );
 	}
 	st.method = m.method;
 	st.alphaTest = item.alphaTest;
@@ -1118,6 +1208,13 @@ void EngineGlSetFiltering( bool trilinear ) {
 
 void EngineGlDeleteTexture( unsigned int name ) {
 	if ( ready && name ) {
+		// its decoded copy goes with it (the name may be given to another texture next)
+		for ( size_t i = 0; i < decoded.size(); i++ ) {
+			if ( decoded[i].source == name ) {
+				DropDecoded( i );
+				break;
+			}
+		}
 		glDeleteTextures( 1, &name );
 	}
 }

@@ -279,7 +279,7 @@ TEST( EngineBatchTest, ShaderVariantsAndDecodedTexturesGiveTheGeneralShadersFram
 	EXPECT_GT( Lit( variants ), s.w * s.h / 2 );
 	EXPECT_EQ( 0, Differing( general, variants, 0 ) ) << "pixels that differ in a channel";
 	// a decoded texture no longer drawn goes back to its blocks after a while
-	for ( int i = 0; i < 320 && PR_DecodedTextures() > 0; i++ ) {
+	for ( int i = 0; i < 100 && PR_DecodedTextures() > 0; i++ ) {
 		capture::BeginSceneFrame( s.window.viewport, s.scene );
 		capture::EndFrame();
 	}
