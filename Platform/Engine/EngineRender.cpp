@@ -535,13 +535,17 @@ GLuint TextureName( int index ) {
 // most kMaxDecoded are kept (the others draw compressed meanwhile, alike); a copy not drawn
 // for kKeepDecodedFrames is dropped, so only two faces in view of the backdrop in use take the
 // larger size (4 MB each at 1024x1024; two pay most of what the copies can, more add memory
-// faster than speed), and the compressed texture itself never changes.
+// faster than speed), and the compressed texture itself never changes. A dropped copy's texture
+// is kept for the next copy of its size (the faces of every backdrop have one size), so that
+// copies come and go without the driver allocating again.
 struct Decoded {
 	int index;
 	GLuint source, copy;
+	int width, height;
 	unsigned int lastFrame;
 };
 std::vector<Decoded> decoded;
+std::vector<Decoded> spare;  // textures of dropped copies (source 0), with decoded at most kMaxDecoded
 unsigned int frameNumber = 0;
 bool decodedThisFrame = false;
 const unsigned int kKeepDecodedFrames = 60;
@@ -598,7 +602,7 @@ bool DecodeReady() {
 }
 
 void DropDecoded( size_t i ) {
-	glDeleteTextures( 1, &decoded[i].copy );
+	spare.push_back( Decoded{ -1, 0, decoded[i].copy, decoded[i].width, decoded[i].height, 0 } );
 	decoded[i] = decoded.back();
 	decoded.pop_back();
 }
@@ -607,6 +611,10 @@ void FreeDecoded() {
 	while ( !decoded.empty() ) {
 		DropDecoded( decoded.size() - 1 );
 	}
+	for ( Decoded &d : spare ) {
+		glDeleteTextures( 1, &d.copy );
+	}
+	spare.clear();
 	if ( decodeProgram ) {
 		glDeleteProgram( decodeProgram );
 		glDeleteFramebuffers( 1, &decodeFrameBuffer );
@@ -635,15 +643,28 @@ GLuint DrawnTexture( int index, GLuint name ) {
 	}
 	decodedThisFrame = true;
 	GLuint copy = 0;
-	glGenTextures( 1, &copy );
-	glBindTexture( GL_TEXTURE_2D, copy );
-	glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr );
-	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0 );
-	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
-	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
-	// one level: every minifying filter samples it as the compressed one's does
-	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR );
-	glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
+	for ( size_t i = 0; i < spare.size() && !copy; i++ ) {
+		if ( spare[i].width == t->width && spare[i].height == t->height ) {
+			copy = spare[i].copy;
+			spare[i] = spare.back();
+			spare.pop_back();
+		}
+	}
+	if ( !copy ) {
+		if ( decoded.size() + spare.size() >= kMaxDecoded && !spare.empty() ) {
+			glDeleteTextures( 1, &spare.back().copy );
+			spare.pop_back();
+		}
+		glGenTextures( 1, &copy );
+		glBindTexture( GL_TEXTURE_2D, copy );
+		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0 );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
+		// one level: every minifying filter samples it as the compressed one's does
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
+	}
 	glBindFramebuffer( GL_FRAMEBUFFER, decodeFrameBuffer );
 	glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy, 0 );
 	const bool complete = glCheckFramebufferStatus( GL_FRAMEBUFFER ) == GL_FRAMEBUFFER_COMPLETE;
@@ -666,7 +687,7 @@ GLuint DrawnTexture( int index, GLuint name ) {
 		glDeleteTextures( 1, &copy );
 		return name;
 	}
-	decoded.push_back( Decoded{ index, name, copy, frameNumber } );
+	decoded.push_back( Decoded{ index, name, copy, t->width, t->height, frameNumber } );
 	return copy;
 }
 
