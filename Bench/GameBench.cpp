@@ -3,7 +3,8 @@
 // break rocks into debris and explosions; now and then it hits one and is lost), at 1024x768
 // and 1280x1024. Each run plays the same 600 frames of one tick each.
 //   BM_GamePlay          whole frames on the display's OpenGL (Mesa's llvmpipe under Xvfb),
-//                        vertical sync off: frames per second
+//                        vertical sync off: frames per second; processor time per frame of
+//                        the main thread (cpu_ms) and of all threads (all_cpu_ms)
 //   BM_GameLogic         the same frames headless: the game's own logic (the level loop, world
 //                        update, effects, hit tests, head-up display) and the engine's
 //                        bookkeeping, nothing drawn: CPU time per frame
@@ -58,9 +59,9 @@ void IntoGameFolder() {
 	done = true;
 }
 
-double ThreadCpuSeconds() {
+double CpuSeconds( clockid_t clock ) {
 	timespec t;
-	clock_gettime( CLOCK_THREAD_CPUTIME_ID, &t );
+	clock_gettime( clock, &t );
 	return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
@@ -187,14 +188,19 @@ void RunGame( benchmark::State &state, bool headless ) {
 		return;
 	}
 	double cpu = 0.0;
+	const double processBefore = CpuSeconds( CLOCK_PROCESS_CPUTIME_ID );
 	for ( auto _ : state ) {
-		const double before = ThreadCpuSeconds();
+		const double before = CpuSeconds( CLOCK_THREAD_CPUTIME_ID );
 		run.Frame();
-		cpu += ThreadCpuSeconds() - before;
+		cpu += CpuSeconds( CLOCK_THREAD_CPUTIME_ID ) - before;
 	}
+	const double process = CpuSeconds( CLOCK_PROCESS_CPUTIME_ID ) - processBefore;
 	const double frames = static_cast<double>( state.iterations() );
 	state.counters[ "fps" ] = benchmark::Counter( frames, benchmark::Counter::kIsRate );
 	state.counters[ "cpu_ms" ] = frames > 0.0 ? cpu * 1000.0 / frames : 0.0;
+	// every thread of the program, the driver's rasteriser threads with it: what a frame costs
+	// the machine, whatever else shares its cores
+	state.counters[ "all_cpu_ms" ] = frames > 0.0 ? process * 1000.0 / frames : 0.0;
 	state.counters[ "level" ] = GameStats.level;
 	run.Stop();
 }

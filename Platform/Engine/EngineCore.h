@@ -189,6 +189,14 @@ void PR_SetFrameCapture( int on );
 // back faces of closed opaque models are skipped and state is set only when it changes;
 // 0: every item is drawn on its own with all its state (the plain path tests compare with).
 void PR_SetDrawBatching( int on );
+// 1 (the default): each item is drawn with a shader made for its method, texture, alpha test
+// and lighting, and a compressed texture that frames draw is drawn from its texels as the
+// driver decodes them (kept so while in use); 0: with the one general shader that reads all of
+// that at each pixel, and compressed textures as they are (the path tests compare with).
+void PR_SetShaderVariants( int on );
+// How many compressed textures frames now draw from their decoded texels (see
+// PR_SetShaderVariants).
+int PR_DecodedTextures();
 // 1 (the default): while the window's drawable has the screen's size, frames are drawn straight
 // into the window; 0: always into an off-screen buffer scaled into the window at each flip.
 // Answers 1 when the coming frames are drawn straight into the window.

@@ -34,6 +34,10 @@ bool EngineGlReadBackBuffer( std::vector<unsigned char> &rgba, int &width, int &
 void EngineGlSetFiltering( bool trilinear );
 // PR_SetDrawBatching.
 bool EngineGlSetBatching( bool on );  // answers the setting it replaces
+// PR_SetShaderVariants.
+bool EngineGlSetVariants( bool on );  // answers the setting it replaces
+// PR_DecodedTextures.
+int EngineGlDecodedTextures();
 // Changes whenever the back buffer's contents may have changed (clear, draw, resize).
 unsigned int EngineGlContentVersion();
 

@@ -226,6 +226,14 @@ void PR_SetDrawBatching( int on ) {
 	EngineGlSetBatching( on != 0 );
 }
 
+void PR_SetShaderVariants( int on ) {
+	EngineGlSetVariants( on != 0 );
+}
+
+int PR_DecodedTextures() {
+	return EngineGlDecodedTextures();
+}
+
 int PR_QueuedCount() {
 	return static_cast<int>( queue.size() );
 }

@@ -16,7 +16,10 @@
 //          their back faces. Items next to one another in the drawing order that differ only
 //          in their world matrix, colour, alpha and texture rectangle (the particles of a type,
 //          the glyphs of a text, the debris) go out as one instanced draw; the lights are sent
-//          when they change, and every other state only when it changes.
+//          when they change, and every other state only when it changes. Each item is drawn
+//          with a shader variant made for its method, texture, alpha test and lighting, and a
+//          compressed texture in use from a decoded copy of its texels (the same frame as the
+//          general shader and the blocks, at less cost a pixel on llvmpipe).
 // Needs    OpenGL 3.3 core through libepoxy, a current context (EngineDevice.cpp).
 #include "EngineGl_local.h"
 
@@ -40,7 +43,19 @@ namespace {
 const float kAmbient = 0.25f;
 const float kAlphaTestLimit = 0.02f;
 
-const char kVertexShader[] = R"(#version 330 core
+// The shaders' texts follow the version line and a prefix: the general program reads the
+// item's method, texture and lighting from uniforms; a variant has them as constants, so the
+// compiler leaves out what its items do not use (above all the discard that keeps llvmpipe from
+// testing depth before shading, and from dropping what an opaque draw covers).
+const char kVersion[] = "#version 330 core\n";
+const char kGeneralPrefix[] = R"(
+#define LIT ( uLit != 0 )
+#define HAS_TEXTURE ( uHasTexture != 0 )
+#define METHOD uMethod
+#define ALPHA_TEST ( uAlphaTest != 0 )
+)";
+
+const char kVertexShader[] = R"(
 layout( location = 0 ) in vec3 aPosition;
 layout( location = 1 ) in vec3 aNormal;
 layout( location = 2 ) in vec2 aUV;
@@ -65,7 +80,7 @@ void main() {
 	vUV = aUVRect.xy + aUV * ( aUVRect.zw - aUVRect.xy );
 	vColour = aColour;
 	vec3 light = vec3( 1.0 );
-	if ( uLit != 0 ) {
+	if ( LIT ) {
 		vec3 worldPos = world.xyz;
 		vec3 n = mat3( aWorld ) * aNormal;
 		float len = length( n );
@@ -95,7 +110,7 @@ void main() {
 }
 )";
 
-const char kFragmentShader[] = R"(#version 330 core
+const char kFragmentShader[] = R"(
 in vec2 vUV;
 in vec3 vLight;
 flat in vec4 vColour;
@@ -103,29 +118,33 @@ uniform sampler2D uTexture;
 uniform int uHasTexture;
 uniform int uMethod;
 uniform int uAlphaTest;
+uniform int uLit;
 uniform float uAlphaTestLimit;
 out vec4 fragColour;
 void main() {
-	vec4 t = uHasTexture != 0 ? texture( uTexture, vUV ) : vec4( 1.0 );
+	vec4 t = HAS_TEXTURE ? texture( uTexture, vUV ) : vec4( 1.0 );
 	vec3 rgb = t.rgb * vColour.rgb;
 	float a;
-	if ( uMethod == 69 ) {
+	if ( METHOD == 69 ) {
 		a = t.a * vColour.a;
-		if ( uAlphaTest != 0 && a < uAlphaTestLimit ) {
+		if ( ALPHA_TEST && a < uAlphaTestLimit ) {
 			discard;
 		}
 		fragColour = vec4( rgb * a, a );
 		return;
 	}
-	rgb *= vLight;
-	if ( uMethod == 10 ) {
+	// an unlit item's light is 1: leaving the product out changes nothing
+	if ( LIT ) {
+		rgb *= vLight;
+	}
+	if ( METHOD == 10 ) {
 		a = t.a;
-	} else if ( uMethod == 38 || uMethod == 40 ) {
+	} else if ( METHOD == 38 || METHOD == 40 ) {
 		a = t.a * vColour.a;
 	} else {
 		a = 1.0;
 	}
-	if ( ( uMethod == 10 || uAlphaTest != 0 ) && a < uAlphaTestLimit ) {
+	if ( ( METHOD == 10 || ALPHA_TEST ) && a < uAlphaTestLimit ) {
 		discard;
 	}
 	fragColour = vec4( rgb, a );
@@ -137,6 +156,21 @@ struct Uniforms {
 	    texture, hasTexture, method, alphaTest, alphaTestLimit;
 };
 
+// A linked program with its uniforms; lightsVersion: the lights it last had (see SetLights).
+struct Program {
+	GLuint name = 0;
+	Uniforms u = {};
+	unsigned int lightsVersion = 0;
+};
+
+// The variants by what an item draws with: the method's kind (8 and any other, 10, 38 and 40,
+// 69), a texture or none, the alpha test, the lighting; built when first needed. The general
+// program is the last.
+enum { KIND_OPAQUE, KIND_TEXTURE_ALPHA, KIND_MATERIAL_ALPHA, KIND_ADDITIVE };
+const int kVariants = 4 * 2 * 2 * 2;
+const int kGeneral = kVariants;
+const int kKindMethod[4] = { T_TEXTURED, T_XTEXTURED, T_TRANSLUCENT_TEXTURED, T_LIGHTMAP_ADD };
+
 // What one item draws with, beside its world matrix, colour and texture rectangle: items of
 // equal state next to one another are drawn together.
 struct DrawState {
@@ -144,12 +178,13 @@ struct DrawState {
 	int first, count;
 	GLuint texture;
 	int method, alphaTest, lit, zBuffer, cull;  // cull: 0 none, else GL_FRONT or GL_BACK
+	int program;                                // index in programs
 	int viewport[4];
 	PR_Matrix viewProjection;
 };
 
 bool SameState( const DrawState &a, const DrawState &b ) {
-	return a.array == b.array && a.first == b.first && a.count == b.count && a.texture == b.texture && a.method == b.method &&
+	return a.array == b.array && a.program == b.program && a.first == b.first && a.count == b.count && a.texture == b.texture && a.method == b.method &&
 	       a.alphaTest == b.alphaTest && a.lit == b.lit && a.zBuffer == b.zBuffer && a.cull == b.cull &&
 	       std::memcmp( a.viewport, b.viewport, sizeof( a.viewport ) ) == 0 &&
 	       std::memcmp( a.viewProjection, b.viewProjection, sizeof( PR_Matrix ) ) == 0;
@@ -167,8 +202,8 @@ struct StateCache {
 };
 
 bool ready = false;
-GLuint program = 0;
-Uniforms u = {};
+Program programs[kVariants + 1];
+bool variants = true;
 // The frame is drawn into drawTarget: 0 (the window's own buffer) when the window's drawable has
 // the back buffer's size and its format, otherwise frameBuffer (made only then), which each flip
 // scales into the window.
@@ -189,12 +224,19 @@ std::vector<float> instances;
 std::vector<DrawState> states;
 std::vector<const PR_DrawItem *> drawn;
 bool batching = true;
+// the lights as last packed, with a number that changes whenever they do: a program is sent
+// them when it is used and has an older number
 bool lightsSent = false;
-std::vector<float> sentLights;  // the lights as last sent, to send them only when they change
+std::vector<float> sentLights;
+unsigned int lightsVersion = 1;
+int lightCount = 0;
+int lightTypes[PR_MAX_ACTIVE_LIGHTS] = {};
+float lightPositions[PR_MAX_ACTIVE_LIGHTS * 3] = {}, lightColours[PR_MAX_ACTIVE_LIGHTS * 3] = {},
+      lightAttenuations[PR_MAX_ACTIVE_LIGHTS * 3] = {}, lightRanges[PR_MAX_ACTIVE_LIGHTS] = {};
 
-GLuint Compile( GLenum kind, const char *source ) {
+GLuint Compile( GLenum kind, const char *const source[3] ) {
 	GLuint shader = glCreateShader( kind );
-	glShaderSource( shader, 1, &source, nullptr );
+	glShaderSource( shader, 3, source, nullptr );
 	glCompileShader( shader );
 	GLint ok = 0;
 	glGetShaderiv( shader, GL_COMPILE_STATUS, &ok );
@@ -209,13 +251,19 @@ GLuint Compile( GLenum kind, const char *source ) {
 	return shader;
 }
 
-bool BuildProgram() {
-	const GLuint vs = Compile( GL_VERTEX_SHADER, kVertexShader );
-	const GLuint fs = Compile( GL_FRAGMENT_SHADER, kFragmentShader );
+// The program of that prefix (see kGeneralPrefix), its constant uniforms set; false when it
+// does not build.
+bool BuildProgram( const char *prefix, Program &p ) {
+	const char *vertex[3] = { kVersion, prefix, kVertexShader };
+	const char *fragment[3] = { kVersion, prefix, kFragmentShader };
+	const GLuint vs = Compile( GL_VERTEX_SHADER, vertex );
+	const GLuint fs = Compile( GL_FRAGMENT_SHADER, fragment );
 	if ( !vs || !fs ) {
+		glDeleteShader( vs );
+		glDeleteShader( fs );
 		return false;
 	}
-	program = glCreateProgram();
+	const GLuint program = glCreateProgram();
 	glAttachShader( program, vs );
 	glAttachShader( program, fs );
 	glLinkProgram( program );
@@ -228,9 +276,11 @@ bool BuildProgram() {
 		glGetProgramInfoLog( program, sizeof( log ) - 1, nullptr, log );
 		std::fprintf( stderr, "engine: shader link failed: %s\n", log );
 		glDeleteProgram( program );
-		program = 0;
 		return false;
 	}
+	p = Program{};
+	p.name = program;
+	Uniforms &u = p.u;
 	u.viewProjection = glGetUniformLocation( program, "uViewProjection" );
 	u.lit = glGetUniformLocation( program, "uLit" );
 	u.ambient = glGetUniformLocation( program, "uAmbient" );
@@ -245,7 +295,37 @@ bool BuildProgram() {
 	u.method = glGetUniformLocation( program, "uMethod" );
 	u.alphaTest = glGetUniformLocation( program, "uAlphaTest" );
 	u.alphaTestLimit = glGetUniformLocation( program, "uAlphaTestLimit" );
+	glUseProgram( program );
+	glUniform1i( u.texture, 0 );
+	glUniform1f( u.ambient, kAmbient );
+	glUniform1f( u.alphaTestLimit, kAlphaTestLimit );
 	return true;
+}
+
+// The variant's program, built the first time; 0 when it does not build (the general one is
+// used instead).
+GLuint VariantProgram( int index ) {
+	Program &p = programs[index];
+	if ( !p.name ) {
+		const int kind = index & 3;
+		const bool texture = index & 4, alphaTest = index & 8, lit = index & 16;
+		char prefix[256];
+		std::snprintf( prefix, sizeof( prefix ), "\n#define LIT %s\n#define HAS_TEXTURE %s\n#define METHOD %d\n#define ALPHA_TEST %s\n",
+		               lit ? "true" : "false", texture ? "true" : "false", kKindMethod[kind], alphaTest ? "true" : "false" );
+		if ( !BuildProgram( prefix, p ) ) {
+			p.name = 0;
+		}
+	}
+	return p.name;
+}
+
+void DeletePrograms() {
+	for ( Program &p : programs ) {
+		if ( p.name ) {
+			glDeleteProgram( p.name );
+		}
+		p = Program{};
+	}
 }
 
 void SetAttributes() {
@@ -448,6 +528,184 @@ GLuint TextureName( int index ) {
 	return t->glName;
 }
 
+// A compressed texture that frames draw now is drawn from a copy of its texels as the driver
+// decodes them: an RGBA8 texture beside it, filled by drawing each texel of the compressed one
+// into it. The same texels, but llvmpipe then fetches them instead of decoding a block at every
+// sample, which over a full-screen backdrop is most of a frame. One copy is made a frame and at
+// most kMaxDecoded are kept (the others draw compressed meanwhile, alike); a copy not drawn
+// for kKeepDecodedFrames is dropped, so only two faces in view of the backdrop in use take the
+// larger size (4 MB each at 1024x1024; two pay most of what the copies can, more add memory
+// faster than speed), and the compressed texture itself never changes. A dropped copy's texture
+// is kept for the next copy of its size (the faces of every backdrop have one size), so that
+// copies come and go without the driver allocating again.
+struct Decoded {
+	int index;
+	GLuint source, copy;
+	int width, height;
+	unsigned int lastFrame;
+};
+std::vector<Decoded> decoded;
+std::vector<Decoded> spare;  // textures of dropped copies (source 0), with decoded at most kMaxDecoded
+unsigned int frameNumber = 0;
+bool decodedThisFrame = false;
+const unsigned int kKeepDecodedFrames = 60;
+const size_t kMaxDecoded = 2;
+GLuint decodeProgram = 0, decodeFrameBuffer = 0, decodeArray = 0;
+
+const char kDecodeVertexShader[] = R"(#version 330 core
+void main() {
+	// one triangle over the whole target
+	gl_Position = vec4( float( ( gl_VertexID & 1 ) * 4 - 1 ), float( ( gl_VertexID >> 1 ) * 4 - 1 ), 0.0, 1.0 );
+}
+)";
+
+const char kDecodeFragmentShader[] = R"(#version 330 core
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+	fragColour = texelFetch( uTexture, ivec2( gl_FragCoord.xy ), 0 );
+}
+)";
+
+// The program, frame buffer and empty vertex array the copies are drawn with; false when the
+// program does not build (then nothing is copied).
+bool DecodeReady() {
+	if ( decodeProgram ) {
+		return true;
+	}
+	const char *vertex[3] = { kDecodeVertexShader, "", "" };
+	const char *fragment[3] = { kDecodeFragmentShader, "", "" };
+	const GLuint vs = Compile( GL_VERTEX_SHADER, vertex );
+	const GLuint fs = Compile( GL_FRAGMENT_SHADER, fragment );
+	if ( vs && fs ) {
+		decodeProgram = glCreateProgram();
+		glAttachShader( decodeProgram, vs );
+		glAttachShader( decodeProgram, fs );
+		glLinkProgram( decodeProgram );
+		GLint ok = 0;
+		glGetProgramiv( decodeProgram, GL_LINK_STATUS, &ok );
+		if ( !ok ) {
+			glDeleteProgram( decodeProgram );
+			decodeProgram = 0;
+		}
+	}
+	glDeleteShader( vs );
+	glDeleteShader( fs );
+	if ( !decodeProgram ) {
+		return false;
+	}
+	glUseProgram( decodeProgram );
+	glUniform1i( glGetUniformLocation( decodeProgram, "uTexture" ), 0 );
+	glGenFramebuffers( 1, &decodeFrameBuffer );
+	glGenVertexArrays( 1, &decodeArray );
+	return true;
+}
+
+void DropDecoded( size_t i ) {
+	spare.push_back( Decoded{ -1, 0, decoded[i].copy, decoded[i].width, decoded[i].height, 0 } );
+	decoded[i] = decoded.back();
+	decoded.pop_back();
+}
+
+void FreeDecoded() {
+	while ( !decoded.empty() ) {
+		DropDecoded( decoded.size() - 1 );
+	}
+	for ( Decoded &d : spare ) {
+		glDeleteTextures( 1, &d.copy );
+	}
+	spare.clear();
+	if ( decodeProgram ) {
+		glDeleteProgram( decodeProgram );
+		glDeleteFramebuffers( 1, &decodeFrameBuffer );
+		glDeleteVertexArrays( 1, &decodeArray );
+		decodeProgram = decodeFrameBuffer = decodeArray = 0;
+	}
+}
+
+// The texture to draw the texture of that index (its name given) with in this frame: its
+// decoded copy when there is one or one can be made now, else the name itself. Leaves the
+// draw target bound, the scissor test on, blending and the depth test as they were not known
+// (the draw sets them all again).
+GLuint DrawnTexture( int index, GLuint name ) {
+	const EngineTexture *t = EngineGetTexture( index );
+	if ( !t || t->glName != name || t->dxtKind == 0 || !HaveS3tc() ) {
+		return name;
+	}
+	for ( Decoded &d : decoded ) {
+		if ( d.source == name ) {
+			d.lastFrame = frameNumber;
+			return d.copy;
+		}
+	}
+	if ( decodedThisFrame || decoded.size() >= kMaxDecoded || !DecodeReady() ) {
+		return name;
+	}
+	decodedThisFrame = true;
+	GLuint copy = 0;
+	for ( size_t i = 0; i < spare.size() && !copy; i++ ) {
+		if ( spare[i].width == t->width && spare[i].height == t->height ) {
+			copy = spare[i].copy;
+			spare[i] = spare.back();
+			spare.pop_back();
+		}
+	}
+	if ( !copy ) {
+		if ( decoded.size() + spare.size() >= kMaxDecoded && !spare.empty() ) {
+			glDeleteTextures( 1, &spare.back().copy );
+			spare.pop_back();
+		}
+		glGenTextures( 1, &copy );
+		glBindTexture( GL_TEXTURE_2D, copy );
+		glTexImage2D( GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0 );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT );
+		// one level: every minifying filter samples it as the compressed one's does
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR );
+		glTexParameteri( GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR );
+	}
+	glBindFramebuffer( GL_FRAMEBUFFER, decodeFrameBuffer );
+	glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy, 0 );
+	const bool complete = glCheckFramebufferStatus( GL_FRAMEBUFFER ) == GL_FRAMEBUFFER_COMPLETE;
+	if ( complete ) {
+		glDisable( GL_SCISSOR_TEST );
+		glDisable( GL_DEPTH_TEST );
+		glDisable( GL_BLEND );
+		glDisable( GL_CULL_FACE );
+		glViewport( 0, 0, t->width, t->height );
+		glUseProgram( decodeProgram );
+		glBindTexture( GL_TEXTURE_2D, name );
+		glBindVertexArray( decodeArray );
+		glDrawArrays( GL_TRIANGLES, 0, 3 );
+		glBindVertexArray( 0 );
+		glEnable( GL_SCISSOR_TEST );
+	}
+	glFramebufferTexture2D( GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0 );
+	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
+	if ( !complete ) {
+		glDeleteTextures( 1, &copy );
+		return name;
+	}
+	decoded.push_back( Decoded{ index, name, copy, t->width, t->height, frameNumber } );
+	return copy;
+}
+
+// At each presented frame: the copies not drawn for a while, or whose texture is gone, dropped.
+void ReturnDecoded() {
+	frameNumber++;
+	decodedThisFrame = false;
+	for ( size_t i = 0; i < decoded.size(); ) {
+		const Decoded &d = decoded[i];
+		const EngineTexture *t = EngineGetTexture( d.index );
+		if ( t && t->glName == d.source && frameNumber - d.lastFrame <= kKeepDecodedFrames ) {
+			i++;
+		} else {
+			DropDecoded( i );
+		}
+	}
+}
+
 void Projection( const PR_Camera &c, PR_Matrix p ) {
 	std::memset( p, 0, sizeof( PR_Matrix ) );
 	const float n = c.nearDistance > 0.0f ? c.nearDistance : 1.0f;
@@ -507,12 +765,29 @@ void SetLights( const PR_LightList &lights ) {
 	}
 	sentLights.swap( packed );
 	lightsSent = true;
-	glUniform1i( u.lightCount, count );
-	glUniform1iv( u.lightType, PR_MAX_ACTIVE_LIGHTS, types );
-	glUniform3fv( u.lightPosition, PR_MAX_ACTIVE_LIGHTS, pos );
-	glUniform3fv( u.lightColour, PR_MAX_ACTIVE_LIGHTS, col );
-	glUniform1fv( u.lightRange, PR_MAX_ACTIVE_LIGHTS, range );
-	glUniform3fv( u.lightAttenuation, PR_MAX_ACTIVE_LIGHTS, att );
+	lightsVersion++;
+	lightCount = count;
+	std::memcpy( lightTypes, types, sizeof( types ) );
+	std::memcpy( lightPositions, pos, sizeof( pos ) );
+	std::memcpy( lightColours, col, sizeof( col ) );
+	std::memcpy( lightRanges, range, sizeof( range ) );
+	std::memcpy( lightAttenuations, att, sizeof( att ) );
+}
+
+// Makes the program current, with the lights as they are now.
+void UseProgram( Program &p ) {
+	glUseProgram( p.name );
+	if ( p.lightsVersion == lightsVersion ) {
+		return;
+	}
+	p.lightsVersion = lightsVersion;
+	const Uniforms &u = p.u;
+	glUniform1i( u.lightCount, lightCount );
+	glUniform1iv( u.lightType, PR_MAX_ACTIVE_LIGHTS, lightTypes );
+	glUniform3fv( u.lightPosition, PR_MAX_ACTIVE_LIGHTS, lightPositions );
+	glUniform3fv( u.lightColour, PR_MAX_ACTIVE_LIGHTS, lightColours );
+	glUniform1fv( u.lightRange, PR_MAX_ACTIVE_LIGHTS, lightRanges );
+	glUniform3fv( u.lightAttenuation, PR_MAX_ACTIVE_LIGHTS, lightAttenuations );
 }
 
 void SetViewport( const PR_Viewport &vp ) {
@@ -533,24 +808,19 @@ bool EngineGlStart( int width, int height, int windowWidth, int windowHeight ) {
 		std::fprintf( stderr, "engine: OpenGL 3.3 is needed, found %d.%d\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10 );
 		return false;
 	}
-	if ( !BuildProgram() ) {
+	if ( !BuildProgram( kGeneralPrefix, programs[kGeneral] ) ) {
 		return false;
 	}
 	windowFits = WindowBufferFits();
 	drawableWidth = windowWidth;
 	drawableHeight = windowHeight;
 	if ( !MakeBackBuffer( width, height ) ) {
-		glDeleteProgram( program );
-		program = 0;
+		DeletePrograms();
 		return false;
 	}
 	BuildTextQuad();
 	glGenBuffers( 1, &instanceBuffer );
 	lightsSent = false;
-	glUseProgram( program );
-	glUniform1i( u.texture, 0 );
-	glUniform1f( u.ambient, kAmbient );
-	glUniform1f( u.alphaTestLimit, kAlphaTestLimit );
 	glEnable( GL_SCISSOR_TEST );
 	glDisable( GL_CULL_FACE );
 	glDepthFunc( GL_LEQUAL );
@@ -571,6 +841,7 @@ void EngineGlStop() {
 	uploadedObjects.clear();
 	// the table's OpenGL textures go with the context
 	EngineForgetTextureUploads();
+	FreeDecoded();
 	glDeleteVertexArrays( 1, &textQuadArray );
 	glDeleteBuffers( 1, &textQuadBuffer );
 	glDeleteBuffers( 1, &textQuadIndices );
@@ -578,8 +849,8 @@ void EngineGlStop() {
 	instanceBuffer = 0;
 	lightsSent = false;
 	FreeOffscreen();
-	glDeleteProgram( program );
-	textQuadArray = textQuadBuffer = textQuadIndices = program = 0;
+	DeletePrograms();
+	textQuadArray = textQuadBuffer = textQuadIndices = 0;
 	drawTarget = 0;
 	backWidth = backHeight = 0;
 	ready = false;
@@ -649,10 +920,25 @@ bool ItemState( const PR_DrawItem &item, DrawState &st ) {
 		return false;
 	}
 	st.texture = TextureName( m.texture );
+	if ( st.texture && batching && variants ) {
+		st.texture = DrawnTexture( m.texture, st.texture );
+	}
 	st.method = m.method;
 	st.alphaTest = item.alphaTest;
 	st.lit = item.screenQuad || m.method == T_LIGHTMAP_ADD ? 0 : 1;
 	st.zBuffer = item.zBuffer;
+	st.program = kGeneral;
+	if ( variants ) {
+		const int kind = st.method == T_XTEXTURED
+		                     ? KIND_TEXTURE_ALPHA
+		                     : ( st.method == T_TRANSLUCENT_TEXTURED || st.method == T_XTRANSLUCENT_TEXTURED
+		                             ? KIND_MATERIAL_ALPHA
+		                             : ( st.method == T_LIGHTMAP_ADD ? KIND_ADDITIVE : KIND_OPAQUE ) );
+		const int index = kind | ( st.texture ? 4 : 0 ) | ( st.alphaTest ? 8 : 0 ) | ( st.lit ? 16 : 0 );
+		if ( VariantProgram( index ) ) {
+			st.program = index;
+		}
+	}
 	const PR_Viewport &vp = item.viewport;
 	st.viewport[0] = vp.x1;
 	st.viewport[1] = backHeight - 1 - vp.y2;
@@ -728,23 +1014,29 @@ void SetBlending( StateCache &c, int on, GLenum source, GLenum destination, int 
 void ApplyState( StateCache &c, const DrawState &st ) {
 	const DrawState &o = c.last;
 	const bool all = !c.valid;
+	// a program keeps its own uniforms: those of another are set again
+	const bool fresh = all || o.program != st.program;
+	if ( fresh ) {
+		UseProgram( programs[st.program] );
+	}
+	const Uniforms &u = programs[st.program].u;
 	if ( all || std::memcmp( o.viewport, st.viewport, sizeof( st.viewport ) ) != 0 ) {
 		glViewport( st.viewport[0], st.viewport[1], st.viewport[2], st.viewport[3] );
 		glScissor( st.viewport[0], st.viewport[1], st.viewport[2], st.viewport[3] );
 	}
-	if ( all || std::memcmp( o.viewProjection, st.viewProjection, sizeof( PR_Matrix ) ) != 0 ) {
+	if ( fresh || std::memcmp( o.viewProjection, st.viewProjection, sizeof( PR_Matrix ) ) != 0 ) {
 		glUniformMatrix4fv( u.viewProjection, 1, GL_FALSE, &st.viewProjection[0][0] );
 	}
-	if ( all || o.lit != st.lit ) {
+	if ( fresh || o.lit != st.lit ) {
 		glUniform1i( u.lit, st.lit );
 	}
-	if ( all || o.method != st.method ) {
+	if ( fresh || o.method != st.method ) {
 		glUniform1i( u.method, st.method );
 	}
-	if ( all || o.alphaTest != st.alphaTest ) {
+	if ( fresh || o.alphaTest != st.alphaTest ) {
 		glUniform1i( u.alphaTest, st.alphaTest );
 	}
-	if ( all || ( o.texture != 0 ) != ( st.texture != 0 ) ) {
+	if ( fresh || ( o.texture != 0 ) != ( st.texture != 0 ) ) {
 		glUniform1i( u.hasTexture, st.texture ? 1 : 0 );
 	}
 	if ( all || o.texture != st.texture ) {
@@ -789,7 +1081,6 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	}
 	contentVersion++;
 	glBindFramebuffer( GL_FRAMEBUFFER, drawTarget );
-	glUseProgram( program );
 	glActiveTexture( GL_TEXTURE0 );
 	SetLights( lights );
 	// each item's state, in order; the camera's matrices are worked out once for a run of
@@ -846,6 +1137,16 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 	glBindVertexArray( 0 );
 }
 
+bool EngineGlSetVariants( bool on ) {
+	const bool was = variants;
+	variants = on;
+	return was;
+}
+
+int EngineGlDecodedTextures() {
+	return static_cast<int>( decoded.size() );
+}
+
 bool EngineGlSetBatching( bool on ) {
 	const bool was = batching;
 	batching = on;
@@ -885,6 +1186,7 @@ void EngineGlPresent( int windowWidth, int windowHeight ) {
 		glBindFramebuffer( GL_FRAMEBUFFER, frameBuffer );
 		glEnable( GL_SCISSOR_TEST );
 	}
+	ReturnDecoded();
 	// drawn straight into the window, the frame is already where the swap shows it
 	if ( windowWidth != drawableWidth || windowHeight != drawableHeight ) {
 		drawableWidth = windowWidth;
@@ -927,6 +1229,13 @@ void EngineGlSetFiltering( bool trilinear ) {
 
 void EngineGlDeleteTexture( unsigned int name ) {
 	if ( ready && name ) {
+		// its decoded copy goes with it (the name may be given to another texture next)
+		for ( size_t i = 0; i < decoded.size(); i++ ) {
+			if ( decoded[i].source == name ) {
+				DropDecoded( i );
+				break;
+			}
+		}
 		glDeleteTextures( 1, &name );
 	}
 }

@@ -3,7 +3,8 @@
 // out) give the same frame: a mixed queue of the forged models -- backdrop, rocks, a ship,
 // fading debris, additive sprites of one type, a mirrored rock, screen quads in two viewports
 // -- drawn both ways under the display. The same queue drawn straight into the window and
-// drawn off-screen gives the same frame too.
+// drawn off-screen gives the same frame too. Drawing each item with the shader variant made for
+// it, a compressed backdrop from its decoded texels, gives the general shader's frame.
 #include "CaptureSupport.h"
 #include "Engine.h"
 
@@ -221,6 +222,71 @@ TEST( EngineBatchTest, BatchedAndItemByItemDrawingGiveTheSameFrame ) {
 	PR_SetDrawBatching( 1 );
 	EXPECT_GT( Lit( frames[1] ), s.w * s.h / 2 );  // the backdrop and the models are there
 	EXPECT_EQ( 0, Differing( frames[0], frames[1] ) ) << "pixels that differ by more than 1 in a channel";
+}
+
+TEST( EngineBatchTest, ShaderVariantsAndDecodedTexturesGiveTheGeneralShadersFrame ) {
+	if ( access( Archive( "game.dat" ).c_str(), R_OK ) != 0 ) {
+		GTEST_SKIP() << "the data archives are not built";
+	}
+	MixedScene s( "variants", 320, 256 );
+	if ( !s.Open() ) {
+		return;
+	}
+	// beside the mixed queue's methods 8, 38, 40 and 69: texture alpha (10), an untextured
+	// material, a white one lit by a point light, and glyphs (alpha tested, unlit)
+	MixedQueue &q = *s.queue;
+	const int cutout = capture::AddMaterial( "VariantCutout", T_XTEXTURED, 255, "ionp.pcx" );
+	const int plain = capture::AddMaterial( "VariantPlain", T_TEXTURED, 255, "" );
+	ASSERT_GE( cutout, 0 );
+	ASSERT_GE( plain, 0 );
+	for ( int i = 0; i < 3; i++ ) {
+		q.Place( q.objects[3], -200.0f + 200.0f * i, 250.0f, 30.0f * i, 1.5f, i == 1 ? plain : cutout );
+	}
+	PR_AllocLightList( &s.scene, 2 );
+	PR_SetLightPosition( &s.scene, 0, 2000.0f, 5000.0f, 4000.0f );
+	PR_SetLightType( &s.scene, 0, PR_LIGHT_DIRECTIONAL );
+	PR_SetLightColor( &s.scene, 0, 0.7f, 0.7f, 0.7f );
+	PR_SetLightPosition( &s.scene, 1, 0.0f, 300.0f, 250.0f );
+	PR_SetLightType( &s.scene, 1, PR_LIGHT_POINT );
+	PR_SetLightColor( &s.scene, 1, 1.0f, 0.6f, 0.2f );
+	PR_SetLightRange( &s.scene, 1, 900.0f );
+	PR_SetLightAttenuation( &s.scene, 1, 1.0f, 0.001f, 0.0f );
+	PR_LightOn( &s.scene, 0 );
+	PR_LightOn( &s.scene, 1 );
+	s.scene.used = 2;
+	PR_Font *font = PR_LoadFont( Archive( "Vent.pft" ).c_str() );
+	auto draw = [&]( const char *name ) {
+		capture::BeginSceneFrame( s.window.viewport, s.scene );
+		q.Queue( s.window.viewport, s.corner );
+		PR_SetFont( font );
+		PR_SetTextColor( 255, 220, 90 );
+		PR_DrawText( 20, 200, "SCORE 012345" );
+		capture::EndFrame();
+		PR_SaveFrame( ( s.window.folder + "/" + name ).c_str() );
+		return Frame( s.w, s.h );
+	};
+	PR_SetShaderVariants( 0 );
+	const std::vector<unsigned int> general = draw( "general.png" );
+	EXPECT_EQ( 0, PR_DecodedTextures() );
+	PR_SetShaderVariants( 1 );
+	// one compressed texture is decoded a frame: enough frames for the backdrop's faces in view
+	for ( int i = 0; i < 6; i++ ) {
+		draw( "variants.png" );
+	}
+	const int decoded = PR_DecodedTextures();
+	const std::vector<unsigned int> variants = draw( "variants.png" );
+	EXPECT_GT( decoded, 0 );  // the backdrop really is drawn from decoded texels
+	EXPECT_GT( Lit( variants ), s.w * s.h / 2 );
+	EXPECT_EQ( 0, Differing( general, variants, 0 ) ) << "pixels that differ in a channel";
+	// a decoded texture no longer drawn goes back to its blocks after a while
+	for ( int i = 0; i < 100 && PR_DecodedTextures() > 0; i++ ) {
+		capture::BeginSceneFrame( s.window.viewport, s.scene );
+		capture::EndFrame();
+	}
+	EXPECT_EQ( 0, PR_DecodedTextures() );
+	const std::vector<unsigned int> again = draw( "variants-again.png" );
+	PR_FreeFont( font );
+	EXPECT_EQ( 0, Differing( general, again, 0 ) ) << "pixels that differ in a channel";
 }
 
 TEST( EngineBatchTest, DrawingStraightIntoTheWindowAndOffScreenGiveTheSameFrame ) {
