@@ -85,7 +85,7 @@ rm "$game/data/dev.cfg" && cp "$build/game/data/dev.cfg" "$game/data/dev.cfg"
 for _ in $(seq 1 "$bench_runs"); do
   rm -f "$scratch/first"
   start=$(now)
-  ( cd "$game" && TRIVORN_FIRST_FRAME_FILE="$scratch/first" exec ./trivorn ) > /dev/null 2>&1 &
+  ( cd "$game" && TRIVORN_TEST=1 TRIVORN_FIRST_FRAME_FILE="$scratch/first" exec ./trivorn ) > /dev/null 2>&1 &
   pid=$!
   shown=$(window_shown TrivornEngClass)
   for _ in $(seq 1 1000); do [ -s "$scratch/first" ] && break; sleep 0.01; done
