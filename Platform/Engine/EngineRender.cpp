@@ -251,17 +251,15 @@ GLuint Compile( GLenum kind, const char *const source[3] ) {
 	return shader;
 }
 
-// The program of that prefix (see kGeneralPrefix), its constant uniforms set; false when it
-// does not build.
-bool BuildProgram( const char *prefix, Program &p ) {
-	const char *vertex[3] = { kVersion, prefix, kVertexShader };
-	const char *fragment[3] = { kVersion, prefix, kFragmentShader };
+// The program of the two shaders' texts (three parts each); 0 when one does not compile or
+// they do not link.
+GLuint LinkProgram( const char *const vertex[3], const char *const fragment[3] ) {
 	const GLuint vs = Compile( GL_VERTEX_SHADER, vertex );
 	const GLuint fs = Compile( GL_FRAGMENT_SHADER, fragment );
 	if ( !vs || !fs ) {
 		glDeleteShader( vs );
 		glDeleteShader( fs );
-		return false;
+		return 0;
 	}
 	const GLuint program = glCreateProgram();
 	glAttachShader( program, vs );
@@ -276,6 +274,18 @@ bool BuildProgram( const char *prefix, Program &p ) {
 		glGetProgramInfoLog( program, sizeof( log ) - 1, nullptr, log );
 		std::fprintf( stderr, "engine: shader link failed: %s\n", log );
 		glDeleteProgram( program );
+		return 0;
+	}
+	return program;
+}
+
+// The program of that prefix (see kGeneralPrefix), its constant uniforms set; false when it
+// does not build.
+bool BuildProgram( const char *prefix, Program &p ) {
+	const char *vertex[3] = { kVersion, prefix, kVertexShader };
+	const char *fragment[3] = { kVersion, prefix, kFragmentShader };
+	const GLuint program = LinkProgram( vertex, fragment );
+	if ( !program ) {
 		return false;
 	}
 	p = Program{};
@@ -575,22 +585,7 @@ bool DecodeReady() {
 	}
 	const char *vertex[3] = { kDecodeVertexShader, "", "" };
 	const char *fragment[3] = { kDecodeFragmentShader, "", "" };
-	const GLuint vs = Compile( GL_VERTEX_SHADER, vertex );
-	const GLuint fs = Compile( GL_FRAGMENT_SHADER, fragment );
-	if ( vs && fs ) {
-		decodeProgram = glCreateProgram();
-		glAttachShader( decodeProgram, vs );
-		glAttachShader( decodeProgram, fs );
-		glLinkProgram( decodeProgram );
-		GLint ok = 0;
-		glGetProgramiv( decodeProgram, GL_LINK_STATUS, &ok );
-		if ( !ok ) {
-			glDeleteProgram( decodeProgram );
-			decodeProgram = 0;
-		}
-	}
-	glDeleteShader( vs );
-	glDeleteShader( fs );
+	decodeProgram = LinkProgram( vertex, fragment );
 	if ( !decodeProgram ) {
 		return false;
 	}
