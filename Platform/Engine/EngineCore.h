@@ -197,6 +197,11 @@ void PR_SetShaderVariants( int on );
 // How many compressed textures frames now draw from their decoded texels (see
 // PR_SetShaderVariants).
 int PR_DecodedTextures();
+// The drawing is flushed to the driver each time that many triangles have gone out since the
+// last flush (0: only by the swap). The default is 1500 on a software rasteriser (its threads
+// then shade one part of a frame while the next is sent), 0 on a graphics card; frames are
+// drawn alike either way. Answers the setting it replaces.
+int PR_SetFlushEvery( int triangles );
 // 1 (the default): while the window's drawable has the screen's size, frames are drawn straight
 // into the window; 0: always into an off-screen buffer scaled into the window at each flip.
 // Answers 1 when the coming frames are drawn straight into the window.

@@ -38,6 +38,8 @@ bool EngineGlSetBatching( bool on );  // answers the setting it replaces
 bool EngineGlSetVariants( bool on );  // answers the setting it replaces
 // PR_DecodedTextures.
 int EngineGlDecodedTextures();
+// PR_SetFlushEvery.
+int EngineGlSetFlushEvery( int triangles );  // answers the setting it replaces
 // Changes whenever the back buffer's contents may have changed (clear, draw, resize).
 unsigned int EngineGlContentVersion();
 

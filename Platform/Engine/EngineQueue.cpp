@@ -230,6 +230,10 @@ void PR_SetShaderVariants( int on ) {
 	EngineGlSetVariants( on != 0 );
 }
 
+int PR_SetFlushEvery( int triangles ) {
+	return EngineGlSetFlushEvery( triangles );
+}
+
 int PR_DecodedTextures() {
 	return EngineGlDecodedTextures();
 }

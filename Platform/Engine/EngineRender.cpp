@@ -19,7 +19,9 @@
 //          when they change, and every other state only when it changes. Each item is drawn
 //          with a shader variant made for its method, texture, alpha test and lighting, and a
 //          compressed texture in use from a decoded copy of its texels (the same frame as the
-//          general shader and the blocks, at less cost a pixel on llvmpipe).
+//          general shader and the blocks, at less cost a pixel on llvmpipe). On a software
+//          rasteriser the commands are flushed every few thousand triangles, so that its threads
+//          shade the first part of a frame while this one goes on with the rest.
 // Needs    OpenGL 3.3 core through libepoxy, a current context (EngineDevice.cpp).
 #include "EngineGl_local.h"
 
@@ -224,6 +226,14 @@ std::vector<float> instances;
 std::vector<DrawState> states;
 std::vector<const PR_DrawItem *> drawn;
 bool batching = true;
+// llvmpipe bins a frame's triangles on the thread that draws and shades them on its own threads
+// only once the commands are flushed. Flushed by the swap alone, a frame keeps those idle while
+// this thread bins it, and this thread idle while they shade it: a flush each flushEvery
+// triangles (0: none) overlaps the two. A graphics card needs no such help (on a tiling one a
+// flush in mid-frame costs a pass over the frame), so only a software rasteriser gets it.
+const int kFlushTriangles = 1500;
+int flushEvery = 0;
+int trianglesSinceFlush = 0;
 // the lights as last packed, with a number that changes whenever they do: a program is sent
 // them when it is used and has an older number
 bool lightsSent = false;
@@ -819,6 +829,9 @@ bool EngineGlStart( int width, int height, int windowWidth, int windowHeight ) {
 	glEnable( GL_SCISSOR_TEST );
 	glDisable( GL_CULL_FACE );
 	glDepthFunc( GL_LEQUAL );
+	const char *renderer = reinterpret_cast<const char *>( glGetString( GL_RENDERER ) );
+	flushEvery = renderer && ( std::strstr( renderer, "llvmpipe" ) || std::strstr( renderer, "softpipe" ) ) ? kFlushTriangles : 0;
+	trianglesSinceFlush = 0;
 	ready = true;
 	return true;
 }
@@ -1124,6 +1137,11 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 		glDrawElementsInstanced( GL_TRIANGLES, states[i].count, GL_UNSIGNED_INT,
 		                         reinterpret_cast<void *>( static_cast<size_t>( states[i].first ) * sizeof( unsigned int ) ),
 		                         static_cast<GLsizei>( end - i ) );
+		trianglesSinceFlush += states[i].count / 3 * static_cast<int>( end - i );
+		if ( flushEvery > 0 && trianglesSinceFlush >= flushEvery ) {
+			glFlush();
+			trianglesSinceFlush = 0;
+		}
 		i = end;
 	}
 	glDepthMask( GL_TRUE );
@@ -1135,6 +1153,13 @@ void EngineGlDraw( const std::vector<const PR_DrawItem *> &items, const PR_Light
 bool EngineGlSetVariants( bool on ) {
 	const bool was = variants;
 	variants = on;
+	return was;
+}
+
+int EngineGlSetFlushEvery( int triangles ) {
+	const int was = flushEvery;
+	flushEvery = triangles > 0 ? triangles : 0;
+	trianglesSinceFlush = 0;
 	return was;
 }
 
@@ -1182,6 +1207,7 @@ void EngineGlPresent( int windowWidth, int windowHeight ) {
 		glEnable( GL_SCISSOR_TEST );
 	}
 	ReturnDecoded();
+	trianglesSinceFlush = 0;  // the swap flushes
 	// drawn straight into the window, the frame is already where the swap shows it
 	if ( windowWidth != drawableWidth || windowHeight != drawableHeight ) {
 		drawableWidth = windowWidth;

@@ -317,3 +317,32 @@ TEST( EngineBatchTest, DrawingStraightIntoTheWindowAndOffScreenGiveTheSameFrame 
 }
 
 }  // namespace
+
+TEST( EngineBatchTest, FlushingInMidFrameGivesTheSameFrame ) {
+	if ( access( Archive( "game.dat" ).c_str(), R_OK ) != 0 ) {
+		GTEST_SKIP() << "the data archives are not built";
+	}
+	MixedScene s( "flush", 320, 256 );
+	if ( !s.Open() ) {
+		return;
+	}
+	// under Xvfb the renderer is llvmpipe: flushing is on from the start
+	const int initial = PR_SetFlushEvery( 0 );
+	EXPECT_GT( initial, 0 );
+	for ( int i = 0; i < 6; i++ ) {
+		s.Draw( "once.png" );  // the backdrop's faces in view decoded, as in the frames below
+	}
+	const std::vector<unsigned int> once = s.Draw( "once.png" );
+	// a flush after every few draws, and one that falls inside every instanced run of particles
+	std::vector<unsigned int> split[2];
+	const int every[2] = { 1, 40 };
+	for ( int k = 0; k < 2; k++ ) {
+		EXPECT_EQ( k == 0 ? 0 : every[k - 1], PR_SetFlushEvery( every[k] ) );
+		split[k] = s.Draw( k == 0 ? "every-draw.png" : "every-40.png" );
+	}
+	PR_SetFlushEvery( initial );
+	EXPECT_GT( Lit( once ), s.w * s.h / 2 );
+	for ( const std::vector<unsigned int> &frame : split ) {
+		EXPECT_EQ( 0, Differing( once, frame, 0 ) ) << "pixels that differ in a channel";
+	}
+}
